@@ -1,0 +1,575 @@
+#include "data/Database.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace lis {
+
+DbError::DbError(Kind kind, QString engineText, QString sql)
+    : std::runtime_error(engineText.toStdString())
+    , m_kind(kind)
+    , m_engineText(std::move(engineText))
+    , m_sql(std::move(sql))
+{
+}
+
+// ---------------------------------------------------------------- Row
+
+QVariant Row::value(const QString &column) const
+{
+    const int i = m_record.indexOf(column);
+    return i < 0 ? QVariant() : m_record.value(i);
+}
+
+QString Row::text(const QString &column) const
+{
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Row::integer(const QString &column, qint64 fallback) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return fallback;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = v.toDouble(&ok);
+    return ok ? qint64(d) : fallback;
+}
+
+double Row::number(const QString &column, double fallback) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return fallback;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : fallback;
+}
+
+// ---------------------------------------------------------------- errors
+
+static DbError::Kind classify(const QSqlError &error, bool postgres)
+{
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText() + u' ' + error.driverText();
+    if (postgres) {
+        if (code == u"23505")
+            return DbError::Kind::UniqueViolation;
+        if (code == u"23502")
+            return DbError::Kind::NotNull;
+        if (code == u"23503")
+            return DbError::Kind::ForeignKey;
+        if (code == u"40001" || code == u"40P01" || code == u"55P03")
+            return DbError::Kind::Serialization;
+        if (code.startsWith(u"08"))
+            return DbError::Kind::Connection;
+        if (text.contains(u"duplicate key value"))
+            return DbError::Kind::UniqueViolation;
+        if (error.type() == QSqlError::ConnectionError && code.isEmpty())
+            return DbError::Kind::Connection;
+        return DbError::Kind::Other;
+    }
+    if (text.contains(u"UNIQUE constraint failed") || code == u"2067" || code == u"1555")
+        return DbError::Kind::UniqueViolation;
+    if (text.contains(u"NOT NULL constraint failed") || code == u"1299")
+        return DbError::Kind::NotNull;
+    if (text.contains(u"FOREIGN KEY constraint failed") || code == u"787")
+        return DbError::Kind::ForeignKey;
+    if (code == u"5" || code == u"6" || text.contains(u"database is locked"))
+        return DbError::Kind::Serialization;
+    return DbError::Kind::Other;
+}
+
+void Database::fail(const QSqlError &error, const QString &sql) const
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    throw DbError(classify(error, isPostgres()), text, sql);
+}
+
+// ---------------------------------------------------------------- open
+
+bool Database::isPostgresUrl(const QString &target)
+{
+    return target.startsWith(u"postgresql://", Qt::CaseInsensitive) || target.startsWith(u"postgres://", Qt::CaseInsensitive);
+}
+
+Database::Database(Engine engine, QString target, QString connectionName)
+    : m_dialect(engine)
+    , m_target(std::move(target))
+    , m_connectionName(std::move(connectionName))
+{
+}
+
+Database::~Database()
+{
+    if (m_db.isValid()) {
+        if (m_depth > 0 && m_db.isOpen()) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        m_db.close();
+    }
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString Database::displayTarget() const
+{
+    if (!isPostgresUrl(m_target))
+        return m_target;
+    QUrl url(m_target);
+    url.setPassword(QString());
+    return url.toString();
+}
+
+std::unique_ptr<Database> Database::open(const QString &target, const OpenOptions &options)
+{
+    static QAtomicInt counter;
+    const QString name = options.connectionName.isEmpty()
+        ? QStringLiteral("lis-%1").arg(counter.fetchAndAddRelaxed(1))
+        : options.connectionName;
+    const bool postgres = isPostgresUrl(target);
+    std::unique_ptr<Database> db(new Database(postgres ? Engine::PostgreSQL : Engine::SQLite, target, name));
+
+    if (postgres) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            throw DbError(DbError::Kind::Connection, QStringLiteral("The PostgreSQL driver (QPSQL) is not installed."));
+        const QUrl url(target, QUrl::StrictMode);
+        if (!url.isValid())
+            throw DbError(DbError::Kind::Connection, QStringLiteral("Not a valid PostgreSQL URL: %1").arg(url.errorString()));
+        db->m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!url.host().isEmpty())
+            db->m_db.setHostName(url.host());
+        if (url.port() > 0)
+            db->m_db.setPort(url.port());
+        if (!url.userName().isEmpty())
+            db->m_db.setUserName(url.userName());
+        if (!url.password().isEmpty())
+            db->m_db.setPassword(url.password());
+        QString dbname = url.path();
+        if (dbname.startsWith(u'/'))
+            dbname.remove(0, 1);
+        if (!dbname.isEmpty())
+            db->m_db.setDatabaseName(dbname);
+        QStringList opts;
+        const QUrlQuery query(url);
+        bool hasAppName = false;
+        for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
+            // libpq keywords only; a value cannot smuggle another keyword in through ';'
+            static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("service"), QStringLiteral("connect_timeout"),
+                                                QStringLiteral("application_name"), QStringLiteral("sslrootcert"), QStringLiteral("sslcert"),
+                                                QStringLiteral("sslkey"), QStringLiteral("passfile"), QStringLiteral("options"),
+                                                QStringLiteral("target_session_attrs")};
+            if (!allowed.contains(item.first))
+                throw DbError(DbError::Kind::Connection, QStringLiteral("Unknown connection option in URL: %1").arg(item.first));
+            if (item.second.contains(u';'))
+                throw DbError(DbError::Kind::Connection, QStringLiteral("Bad value for connection option %1").arg(item.first));
+            if (item.first == u"application_name")
+                hasAppName = true;
+            opts << item.first + u'=' + item.second;
+        }
+        if (!hasAppName)
+            opts << QStringLiteral("application_name=lis");
+        if (!query.hasQueryItem(QStringLiteral("connect_timeout")))
+            opts << QStringLiteral("connect_timeout=10");
+        db->m_db.setConnectOptions(opts.join(u';'));
+        if (!db->m_db.open())
+            throw DbError(DbError::Kind::Connection, db->m_db.lastError().databaseText().trimmed().isEmpty()
+                                                         ? db->m_db.lastError().text()
+                                                         : db->m_db.lastError().databaseText().trimmed());
+        db->exec(QStringLiteral("SET client_min_messages TO warning"));
+        db->exec(QStringLiteral("SET standard_conforming_strings TO on"));
+    } else {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+            throw DbError(DbError::Kind::Connection, QStringLiteral("The SQLite driver (QSQLITE) is not installed."));
+        if (target != u":memory:") {
+            const QFileInfo info(target);
+            if (!info.exists() && !options.create)
+                throw DbError(DbError::Kind::Connection, QStringLiteral("Database file does not exist: %1").arg(target));
+            if (info.exists() && !info.isFile())
+                throw DbError(DbError::Kind::Connection, QStringLiteral("Not a database file: %1").arg(target));
+            if (!info.exists() && !info.absoluteDir().exists())
+                throw DbError(DbError::Kind::Connection, QStringLiteral("Folder does not exist: %1").arg(info.absolutePath()));
+        }
+        db->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db->m_db.setDatabaseName(target);
+        db->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db->m_db.open())
+            throw DbError(DbError::Kind::Connection, db->m_db.lastError().text());
+        // A file that is not a database is only noticed at the first statement.
+        try {
+            db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const DbError &e) {
+            throw DbError(DbError::Kind::Connection, e.engineText());
+        }
+        db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (target != u":memory:")
+            db->scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        db->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    return db;
+}
+
+// ---------------------------------------------------------------- statements
+
+QSqlQuery Database::prepare(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        fail(q.lastError(), sql);
+    return q;
+}
+
+void Database::bindAll(QSqlQuery &query, const Params &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+}
+
+QSqlQuery Database::run(const QString &sql, const Params &params)
+{
+    if (params.isEmpty()) {
+        // Fixed text without values: run directly (PostgreSQL cannot prepare SET, BEGIN, DDL...).
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(sql))
+            fail(q.lastError(), sql);
+        return q;
+    }
+    QSqlQuery q = prepare(sql);
+    bindAll(q, params);
+    if (!q.exec())
+        fail(q.lastError(), sql);
+    return q;
+}
+
+int Database::exec(const QString &sql, const Params &params)
+{
+    QSqlQuery q = run(sql, params);
+    return q.numRowsAffected();
+}
+
+void Database::execScript(const QString &script)
+{
+    // Fixed DDL only: split at ';' that end a line.
+    const QStringList parts = script.split(QStringLiteral(";\n"));
+    for (QString stmt : parts) {
+        stmt = stmt.trimmed();
+        if (stmt.endsWith(u';'))
+            stmt.chop(1);
+        if (stmt.isEmpty())
+            continue;
+        QSqlQuery q(m_db);
+        if (!q.exec(stmt))
+            fail(q.lastError(), stmt);
+    }
+}
+
+std::vector<Row> Database::rows(const QString &sql, const Params &params)
+{
+    QSqlQuery q = run(sql, params);
+    std::vector<Row> out;
+    while (q.next())
+        out.emplace_back(q.record());
+    return out;
+}
+
+std::optional<Row> Database::firstRow(const QString &sql, const Params &params)
+{
+    QSqlQuery q = run(sql, params);
+    if (q.next())
+        return Row(q.record());
+    return std::nullopt;
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    QSqlQuery q = run(sql, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+QString Database::scalarText(const QString &sql, const Params &params, const QString &whenNone)
+{
+    QSqlQuery q = run(sql, params);
+    if (q.next())
+        return q.value(0).isNull() ? QString() : q.value(0).toString();
+    return whenNone;
+}
+
+void Database::forEach(const QString &sql, const Params &params, const std::function<void(const Row &)> &fn)
+{
+    QSqlQuery q = run(sql, params);
+    while (q.next())
+        fn(Row(q.record()));
+}
+
+Statement::Statement(Database &db, const QString &sql)
+    : m_db(db)
+    , m_sql(sql)
+    , m_query(db.prepare(sql))
+{
+}
+
+int Statement::exec(const Params &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        m_query.bindValue(i, params.at(i));
+    if (!m_query.exec())
+        m_db.fail(m_query.lastError(), m_sql);
+    return m_query.numRowsAffected();
+}
+
+void Statement::select(const Params &params)
+{
+    exec(params);
+}
+
+bool Statement::next()
+{
+    return m_query.next();
+}
+
+Row Statement::row() const
+{
+    return Row(m_query.record());
+}
+
+// ---------------------------------------------------------------- sequences
+
+static const char *const kSequenceTable = "XT_SEQUENCE";
+
+qint64 Database::nextval(const QString &sequence)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (isPostgres()) {
+        const QVariant v = scalar(QStringLiteral("SELECT nextval(CAST(? AS regclass))"), {name.toLower()});
+        return v.toLongLong();
+    }
+    const QVariant v = scalar(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + STEP00 WHERE NAME00 = ? RETURNING VALUE0"), {name});
+    if (v.isNull())
+        throw DbError(DbError::Kind::Other, QStringLiteral("sequence \"%1\" does not exist").arg(name));
+    return v.toLongLong();
+}
+
+void Database::createSequence(const QString &sequence, qint64 start)
+{
+    const QString name = sequence.trimmed().toUpper();
+    // Sequence names come from our own schema definition, never from a user; still refuse anything
+    // that is not a plain identifier because PostgreSQL's DDL cannot take it as a parameter.
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            throw DbError(DbError::Kind::Other, QStringLiteral("bad sequence name: %1").arg(name));
+    if (isPostgres()) {
+        exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2").arg(name).arg(start));
+        return;
+    }
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS XT_SEQUENCE (NAME00 TEXT PRIMARY KEY, VALUE0 INTEGER NOT NULL, STEP00 INTEGER NOT NULL DEFAULT 1)"));
+    exec(QStringLiteral("INSERT INTO XT_SEQUENCE (NAME00, VALUE0, STEP00) VALUES (?, ?, 1) ON CONFLICT (NAME00) DO NOTHING"), {name, start - 1});
+}
+
+bool Database::sequenceExists(const QString &sequence)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (isPostgres())
+        return scalar(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE c.relkind = 'S' AND c.relname = ? AND n.nspname = current_schema()"),
+                      {name.toLower()})
+            .isValid();
+    if (!tableExists(QString::fromLatin1(kSequenceTable)))
+        return false;
+    return scalar(QStringLiteral("SELECT 1 FROM XT_SEQUENCE WHERE NAME00 = ?"), {name}).isValid();
+}
+
+std::vector<QString> Database::sequences()
+{
+    std::vector<QString> out;
+    if (isPostgres()) {
+        forEach(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE c.relkind = 'S' AND n.nspname = current_schema() ORDER BY c.relname"),
+                {}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+        return out;
+    }
+    if (!tableExists(QString::fromLatin1(kSequenceTable)))
+        return out;
+    forEach(QStringLiteral("SELECT NAME00 FROM XT_SEQUENCE ORDER BY NAME00"), {}, [&](const Row &r) { out.push_back(r.value(0).toString()); });
+    return out;
+}
+
+void Database::advanceSequence(const QString &sequence, qint64 atLeast)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (isPostgres()) {
+        scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), GREATEST(?, (SELECT last_value FROM %1)))").arg(name), {name.toLower(), atLeast});
+        return;
+    }
+    exec(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = MAX(VALUE0, ?) WHERE NAME00 = ?"), {atLeast, name});
+}
+
+// ---------------------------------------------------------------- clock
+
+QDateTime Database::serverNow()
+{
+    if (m_pinnedNow)
+        return *m_pinnedNow;
+    const QString text = isPostgres()
+        ? scalarText(QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYYMMDDHH24MISS')"))
+        : scalarText(QStringLiteral("SELECT strftime('%Y%m%d%H%M%S', 'now', 'localtime')"));
+    return QDateTime::fromString(text, QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString Database::serverDate()
+{
+    return serverNow().toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString Database::serverTime()
+{
+    return serverNow().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// ---------------------------------------------------------------- transactions
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT lis_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT lis_sp%1").arg(m_depth));
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT lis_sp%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE SAVEPOINT lis_sp%1").arg(m_depth));
+    }
+}
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+            // The connection is gone; nothing was committed, which is what leaving uncommitted means.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.commit();
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.rollback();
+}
+
+// ---------------------------------------------------------------- catalogue
+
+bool Database::tableExists(const QString &table)
+{
+    if (isPostgres())
+        return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"),
+                      {table.toLower()})
+            .isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND upper(name) = ?"), {table.toUpper()}).isValid();
+}
+
+std::vector<QString> Database::columnsOf(const QString &table)
+{
+    std::vector<QString> out;
+    if (isPostgres()) {
+        forEach(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
+                               "ORDER BY ordinal_position"),
+                {table.toLower()}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+    } else {
+        forEach(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.toUpper()},
+                [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+    }
+    return out;
+}
+
+std::vector<QString> Database::tables()
+{
+    std::vector<QString> out;
+    if (isPostgres())
+        forEach(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name"), {},
+                [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+    else
+        forEach(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"), {},
+                [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+    return out;
+}
+
+Database::SessionInfo Database::sessionInfo()
+{
+    SessionInfo info;
+    if (isPostgres()) {
+        if (auto r = firstRow(QStringLiteral("SELECT pid, to_char(backend_start, 'YYYYMMDDHH24MISS') AS started, application_name "
+                                             "FROM pg_stat_activity WHERE pid = pg_backend_pid()"))) {
+            info.id = r->text(QStringLiteral("pid"));
+            info.serial = r->text(QStringLiteral("started"));
+            info.program = r->text(QStringLiteral("application_name"));
+        } else {
+            info.id = scalarText(QStringLiteral("SELECT pg_backend_pid()"));
+        }
+        return info;
+    }
+    static const QString started = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    info.id = QString::number(QCoreApplication::applicationPid());
+    info.serial = started;
+    info.program = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("lis") : QCoreApplication::applicationName();
+    return info;
+}
+
+} // namespace lis

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "data/DbError.h"
+#include "data/Dialect.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lis {
+
+using Params = QVariantList;
+
+// One row of a result, read by column name. Names are matched case-insensitively, because
+// PostgreSQL reports the upper-case names of our schema in lower case.
+class Row {
+public:
+    Row() = default;
+    explicit Row(QSqlRecord record) : m_record(std::move(record)) {}
+
+    bool has(const QString &column) const { return m_record.indexOf(column) >= 0; }
+    QVariant value(const QString &column) const;
+    QVariant value(int index) const { return m_record.value(index); }
+    bool isNull(const QString &column) const { return value(column).isNull(); }
+    // Text with NULL as "" (most columns of this schema are text).
+    QString text(const QString &column) const;
+    qint64 integer(const QString &column, qint64 fallback = 0) const;
+    double number(const QString &column, double fallback = 0) const;
+    int count() const { return m_record.count(); }
+    QString columnName(int index) const { return m_record.fieldName(index); }
+    const QSqlRecord &record() const { return m_record; }
+
+private:
+    QSqlRecord m_record;
+};
+
+// A prepared statement for repeated execution (bulk loads, loops). Bind and run with exec().
+class Statement {
+public:
+    Statement(class Database &db, const QString &sql);
+    // Runs with the given positional values; returns the number of rows affected.
+    int exec(const Params &params = {});
+    // Runs a SELECT and steps through the rows.
+    void select(const Params &params = {});
+    bool next();
+    Row row() const;
+    QSqlQuery &query() { return m_query; }
+
+private:
+    class Database &m_db;
+    QString m_sql;
+    QSqlQuery m_query;
+};
+
+struct OpenOptions {
+    bool create = true;       // SQLite: create the file when it is missing
+    QString connectionName;   // defaults to a unique name
+};
+
+// The one connection of a workstation. Every statement uses bound parameters: values never
+// become part of the SQL text. Failures throw DbError carrying the engine's own message.
+class Database {
+public:
+    // target: a SQLite file path, ":memory:", or a postgresql:// URL
+    // (postgresql://user:password@host:port/dbname?sslmode=...; libpq's service and password
+    // files and PG* environment variables are honoured where the URL leaves a part out).
+    static std::unique_ptr<Database> open(const QString &target, const OpenOptions &options = {});
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    static bool isPostgresUrl(const QString &target);
+
+    Engine engine() const { return m_dialect.engine(); }
+    const Dialect &dialect() const { return m_dialect; }
+    bool isPostgres() const { return m_dialect.isPostgres(); }
+    const QString &target() const { return m_target; }
+    // Target for messages and logs: a PostgreSQL URL without its password.
+    QString displayTarget() const;
+
+    // Runs one statement; returns rows affected.
+    int exec(const QString &sql, const Params &params = {});
+    // Runs statements of a script one by one (no parameters; used for fixed DDL only).
+    void execScript(const QString &script);
+    std::vector<Row> rows(const QString &sql, const Params &params = {});
+    std::optional<Row> firstRow(const QString &sql, const Params &params = {});
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const Params &params = {});
+    // First column of the first row as text; `whenNone` ("0" as the shell's routine has it) when no row.
+    QString scalarText(const QString &sql, const Params &params = {}, const QString &whenNone = QStringLiteral("0"));
+    void forEach(const QString &sql, const Params &params, const std::function<void(const Row &)> &fn);
+
+    // Next value of a named sequence (SEQ_..., SQ_...). Native sequence on PostgreSQL, the
+    // XT_SEQUENCE table on SQLite. Not undone by a rollback on PostgreSQL.
+    qint64 nextval(const QString &sequence);
+    void createSequence(const QString &sequence, qint64 start = 1);
+    bool sequenceExists(const QString &sequence);
+    std::vector<QString> sequences();
+    // Makes sure the next value is above `atLeast` (after bulk loads with explicit ids).
+    void advanceSequence(const QString &sequence, qint64 atLeast);
+
+    // The database server's clock. Tests pin it so that dates are repeatable.
+    QDateTime serverNow();
+    QString serverDate();  // YYYYMMDD
+    QString serverTime();  // HH:MM:SS
+    void pinServerNow(std::optional<QDateTime> when) { m_pinnedNow = std::move(when); }
+    bool isServerNowPinned() const { return m_pinnedNow.has_value(); }
+
+    // Transactions; use the Transaction guard rather than these.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    bool tableExists(const QString &table);
+    std::vector<QString> columnsOf(const QString &table);  // upper-case names
+    std::vector<QString> tables();                         // upper-case names of tables and views
+
+    // Identification of this session on the server (backend pid and start on PostgreSQL;
+    // the client process on SQLite).
+    struct SessionInfo {
+        QString id;       // backend pid or process id
+        QString serial;   // backend start time or process start
+        QString program;  // application name of the session
+    };
+    SessionInfo sessionInfo();
+
+    QSqlDatabase &connection() { return m_db; }
+    QSqlQuery prepare(const QString &sql);
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
+
+private:
+    Database(Engine engine, QString target, QString connectionName);
+    void bindAll(QSqlQuery &query, const Params &params);
+    QSqlQuery run(const QString &sql, const Params &params);
+
+    QSqlDatabase m_db;
+    Dialect m_dialect;
+    QString m_target;
+    QString m_connectionName;
+    int m_depth = 0;
+    std::optional<QDateTime> m_pinnedNow;
+};
+
+// Explicit commit; when the guard leaves scope uncommitted, its work is rolled back.
+// Guards nest: an inner guard is a savepoint inside the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database &m_db;
+    bool m_open = true;
+};
+
+} // namespace lis

@@ -1,0 +1,265 @@
+#include "data/Migrations.h"
+
+#include "data/Database.h"
+#include "data/schema/SchemaSteps.h"
+
+#include <QRegularExpression>
+#include <set>
+
+namespace lis {
+
+const std::vector<Migration> &migrations()
+{
+    static const std::vector<Migration> all = [] {
+        std::vector<Migration> list = schemaSteps();
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i].version = int(i) + 1;
+        return list;
+    }();
+    return all;
+}
+
+int latestSchemaVersion()
+{
+    return int(migrations().size());
+}
+
+static constexpr int kVersionBase = 120415;  // version 1 is "05.00.120416"
+
+QString schemaVersionText(int version)
+{
+    return QStringLiteral("05.00.%1").arg(kVersionBase + version, 6, 10, QLatin1Char('0'));
+}
+
+int schemaVersionFromText(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^05\.00\.(\d{6})$)"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return -1;
+    const int v = m.captured(1).toInt() - kVersionBase;
+    return v >= 1 ? v : -1;
+}
+
+SchemaModel schemaModel(int upToVersion)
+{
+    SchemaModel model;
+    for (const auto &m : migrations()) {
+        if (upToVersion >= 0 && m.version > upToVersion)
+            break;
+        for (const auto &t : m.tables)
+            model.tables.push_back(t);
+        for (const auto &[tableName, column] : m.addedColumns) {
+            for (auto &t : model.tables)
+                if (t.name.compare(tableName, Qt::CaseInsensitive) == 0)
+                    t.columns.push_back(column);
+        }
+        for (const auto &s : m.sequences)
+            model.sequences.push_back(s);
+        for (const auto &i : m.indexes)
+            model.indexes.push_back(i);
+        for (const auto &name : m.droppedViews)
+            std::erase_if(model.views, [&](const ViewDef &v) { return v.name.compare(name, Qt::CaseInsensitive) == 0; });
+        for (const auto &v : m.views) {
+            std::erase_if(model.views, [&](const ViewDef &old) { return old.name.compare(v.name, Qt::CaseInsensitive) == 0; });
+            model.views.push_back(v);
+        }
+    }
+    return model;
+}
+
+static std::vector<QString> missingObjects(Database &db, const SchemaModel &model, bool columnsToo)
+{
+    std::vector<QString> missing;
+    std::set<QString> live;
+    for (const auto &t : db.tables())
+        live.insert(t);
+    for (const auto &t : model.tables) {
+        if (!live.count(t.name.toUpper())) {
+            missing.push_back(QStringLiteral("table %1 is missing").arg(t.name));
+            continue;
+        }
+        if (!columnsToo)
+            continue;
+        std::set<QString> cols;
+        for (const auto &c : db.columnsOf(t.name))
+            cols.insert(c);
+        for (const auto &c : t.columns)
+            if (!cols.count(c.name.toUpper()))
+                missing.push_back(QStringLiteral("column %1.%2 is missing").arg(t.name, c.name));
+    }
+    for (const auto &v : model.views)
+        if (!live.count(v.name.toUpper()))
+            missing.push_back(QStringLiteral("view %1 is missing").arg(v.name));
+    std::set<QString> seqs;
+    for (const auto &s : db.sequences())
+        seqs.insert(s);
+    for (const auto &s : model.sequences)
+        if (!seqs.count(s.name.toUpper()))
+            missing.push_back(QStringLiteral("sequence %1 is missing").arg(s.name));
+    return missing;
+}
+
+SchemaStatus inspectSchema(Database &db)
+{
+    SchemaStatus status;
+    const auto tables = db.tables();
+    std::vector<QString> own;
+    for (const auto &t : tables)
+        if (t != u"XT_SEQUENCE")
+            own.push_back(t);
+    if (own.empty()) {
+        status.state = SchemaStatus::State::Empty;
+        return status;
+    }
+    const bool hasRegister = db.tableExists(QStringLiteral("XT_DBMS00"));
+    QString text;
+    if (hasRegister) {
+        try {
+            text = db.scalarText(QStringLiteral("SELECT DBBB00 FROM XT_DBMS00 WHERE SYZT00 = '1' ORDER BY DBBB00 DESC LIMIT 1"), {}, QString());
+        } catch (const DbError &) {
+            text.clear();
+        }
+    }
+    status.versionText = text;
+    const int version = schemaVersionFromText(text);
+    if (!hasRegister || version < 0) {
+        status.state = SchemaStatus::State::NotOurs;
+        status.message = hasRegister
+            ? QStringLiteral("The database is not a laboratory database of this program (schema version \"%1\" is not ours); it was left untouched.").arg(text)
+            : QStringLiteral("The database already holds %1 tables of another application and no schema register (XT_DBMS00); it was left untouched.")
+                  .arg(own.size());
+        return status;
+    }
+    status.version = version;
+    if (version > latestSchemaVersion()) {
+        status.state = SchemaStatus::State::Newer;
+        status.message = QStringLiteral("The database has schema version %1, newer than this program's %2. Install the newer program; the database was left untouched.")
+                             .arg(text, schemaVersionText(latestSchemaVersion()));
+        return status;
+    }
+    const auto missing = missingObjects(db, schemaModel(version), false);
+    if (!missing.empty()) {
+        status.state = SchemaStatus::State::HalfMigrated;
+        status.message = QStringLiteral("The database records schema version %1 but is incomplete (%2%3); it was left untouched. Restore it from a backup.")
+                             .arg(text, missing.front(), missing.size() > 1 ? QStringLiteral(" and %1 more").arg(missing.size() - 1) : QString());
+        return status;
+    }
+    status.state = version == latestSchemaVersion() ? SchemaStatus::State::Current : SchemaStatus::State::Older;
+    return status;
+}
+
+static void applyStep(Database &db, const Migration &m, const SchemaModel &before)
+{
+    const Dialect &d = db.dialect();
+    for (const auto &name : m.droppedViews)
+        db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
+    // Views are recreated from scratch after table changes, in their declared order.
+    std::vector<ViewDef> views = before.views;
+    for (const auto &v : m.views) {
+        std::erase_if(views, [&](const ViewDef &old) { return old.name.compare(v.name, Qt::CaseInsensitive) == 0; });
+        views.push_back(v);
+    }
+    std::erase_if(views, [&](const ViewDef &v) {
+        for (const auto &n : m.droppedViews)
+            if (n.compare(v.name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    });
+    const bool touchesViews = !m.views.empty() || !m.addedColumns.empty();
+    if (touchesViews)
+        for (auto it = before.views.rbegin(); it != before.views.rend(); ++it)
+            db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(it->name));
+    for (const auto &t : m.tables)
+        db.exec(createTableSql(d, t));
+    for (const auto &[tableName, c] : m.addedColumns) {
+        QString col = c.name + u' ' + d.typeName(c.type, c.width);
+        if (!c.defaultValue.isEmpty())
+            col += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tableName, col));
+    }
+    for (const auto &s : m.sequences)
+        db.createSequence(s.name, s.start);
+    for (const auto &i : m.indexes)
+        db.exec(createIndexSql(i));
+    if (touchesViews)
+        for (const auto &v : views)
+            db.exec(viewSql(d, v));
+    if (m.data)
+        m.data(db);
+}
+
+int migrate(Database &db, const MigrationProgress &progress)
+{
+    const SchemaStatus status = inspectSchema(db);
+    using S = SchemaStatus::State;
+    if (status.state == S::NotOurs || status.state == S::Newer || status.state == S::HalfMigrated)
+        throw DbError(DbError::Kind::Other, status.message);
+    int from = status.state == S::Empty ? 0 : status.version;
+    for (const auto &m : migrations()) {
+        if (m.version <= from)
+            continue;
+        if (progress.step)
+            progress.step(QStringLiteral("Applying schema step %1 (%2): %3").arg(m.version).arg(schemaVersionText(m.version), m.description));
+        Transaction tx(db);
+        applyStep(db, m, schemaModel(m.version - 1));
+        const int updated = db.exec(QStringLiteral("UPDATE XT_DBMS00 SET DBBB00 = ? WHERE SYZT00 = '1'"), {schemaVersionText(m.version)});
+        if (updated == 0)
+            db.exec(QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SYZT00, DBBB00) VALUES (?, '1', ?)"),
+                    {QStringLiteral("LIS"), schemaVersionText(m.version)});
+        tx.commit();
+        from = m.version;
+    }
+    return from;
+}
+
+CheckReport checkSchema(Database &db)
+{
+    CheckReport report;
+    report.status = inspectSchema(db);
+    using S = SchemaStatus::State;
+    switch (report.status.state) {
+    case S::Empty:
+        report.problems.push_back(QStringLiteral("The database is empty: run init."));
+        return report;
+    case S::NotOurs:
+    case S::Newer:
+    case S::HalfMigrated:
+        report.problems.push_back(report.status.message);
+        return report;
+    case S::Older:
+        report.problems.push_back(QStringLiteral("Schema version %1 is older than %2: run migrate.")
+                                      .arg(report.status.versionText, schemaVersionText(latestSchemaVersion())));
+        break;
+    case S::Current:
+        break;
+    }
+    const SchemaModel model = schemaModel(report.status.version);
+    for (auto &p : missingObjects(db, model, true))
+        report.problems.push_back(p);
+    // Sequence health: the next number must lie above every id already stored under it.
+    for (const auto &link : sequenceOwners()) {
+        if (!model.findTable(link.table) || !db.sequenceExists(link.sequence))
+            continue;
+        const qint64 maxId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(link.column, link.table)).toLongLong();
+        qint64 last = 0;
+        if (db.isPostgres())
+            last = db.scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1").arg(link.sequence)).toLongLong();
+        else
+            last = db.scalar(QStringLiteral("SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = ?"), {link.sequence.toUpper()}).toLongLong();
+        if (last < maxId)
+            report.problems.push_back(QStringLiteral("sequence %1 stands at %2 but %3.%4 already holds %5: the next insert would collide")
+                                          .arg(link.sequence)
+                                          .arg(last)
+                                          .arg(link.table, link.column)
+                                          .arg(maxId));
+    }
+    report.notes.push_back(QStringLiteral("schema version %1 (%2 tables, %3 views, %4 sequences expected)")
+                               .arg(report.status.versionText)
+                               .arg(model.tables.size())
+                               .arg(model.views.size())
+                               .arg(model.sequences.size()));
+    return report;
+}
+
+} // namespace lis

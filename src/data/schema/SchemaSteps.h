@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/Schema.h"
+
+#include <vector>
+
+namespace lis {
+
+// The schema's steps in order; the version numbers are assigned by position.
+std::vector<Migration> schemaSteps();
+
+// Which table column draws its numbers from which sequence (for the health check and for bulk
+// loads that must move a sequence past explicit ids).
+struct SequenceOwner {
+    QString sequence;
+    QString table;
+    QString column;
+};
+const std::vector<SequenceOwner> &sequenceOwners();
+
+// The first step: the whole laboratory schema as the first release has it.
+Migration initialSchema();
+
+} // namespace lis

@@ -1,0 +1,101 @@
+#include "DbTest.h"
+
+#include "data/Migrations.h"
+
+using namespace lis;
+using lis::test::DbTest;
+
+namespace {
+
+class DatabaseTest : public DbTest {};
+
+TEST_F(DatabaseTest, TextWithSqlMetacharactersIsStoredAndFoundAsPlainText)
+{
+    const QStringList nasty = {QStringLiteral("O'Brien"),       QStringLiteral("a\\b\\"),           QStringLiteral("100%_done"),
+                               QStringLiteral("x; DROP TABLE BM_BBZD00; --"), QStringLiteral("' OR '1'='1"), QStringLiteral("血液\"标本\"")};
+    int i = 0;
+    for (const QString &name : nasty)
+        db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES (?, ?)"), {QStringLiteral("Z%1").arg(i++), name});
+    for (const QString &name : nasty) {
+        EXPECT_EQ(db().scalarText(QStringLiteral("SELECT BBMC00 FROM BM_BBZD00 WHERE BBMC00 = ?"), {name}, QString()), name);
+        const QString like = QStringLiteral("SELECT COUNT(*) FROM BM_BBZD00 WHERE BBMC00 LIKE ? ESCAPE '\\'");
+        EXPECT_EQ(db().scalar(like, {Dialect::escapeLike(name)}).toInt(), 1) << name.toStdString();
+    }
+    // A bare '%' pattern, escaped, matches only the row that holds a percent sign.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_BBZD00 WHERE BBMC00 LIKE ? ESCAPE '\\'"),
+                          {u'%' + Dialect::escapeLike(QStringLiteral("%_")) + u'%'})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(db().tableExists(QStringLiteral("BM_BBZD00")));
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackWhenLeftUncommittedAndNestsAsSavepoint)
+{
+    {
+        Transaction tx(db());
+        db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('A', 'kept')"));
+        {
+            Transaction inner(db());
+            db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('B', 'dropped')"));
+        }
+        tx.commit();
+    }
+    {
+        Transaction tx(db());
+        db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('C', 'never')"));
+    }
+    EXPECT_EQ(db().scalarText(QStringLiteral("SELECT COUNT(*) FROM BM_BBZD00")), QStringLiteral("1"));
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(DatabaseTest, ErrorsCarryTheEngineTextAndKind)
+{
+    db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('A', 'x')"));
+    try {
+        db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('A', 'y')"));
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::UniqueViolation);
+        EXPECT_FALSE(e.engineText().isEmpty());
+    }
+    try {
+        db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES (NULL, 'y')"));
+        FAIL() << "null key accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::NotNull);
+    }
+    EXPECT_THROW(db().exec(QStringLiteral("SELECT NOSUCHCOLUMN FROM BM_BBZD00")), DbError);
+}
+
+TEST_F(DatabaseTest, SequencesCountUpAndScalarTextFallsBackToZero)
+{
+    const qint64 a = db().nextval(QStringLiteral("SEQ_JY_YW0000_LSID00"));
+    const qint64 b = db().nextval(QStringLiteral("seq_jy_yw0000_lsid00"));
+    EXPECT_EQ(b, a + 1);
+    EXPECT_THROW(db().nextval(QStringLiteral("SEQ_NO_SUCH")), DbError);
+    EXPECT_EQ(db().scalarText(QStringLiteral("SELECT BBMC00 FROM BM_BBZD00 WHERE BBID00 = ?"), {QStringLiteral("none")}), QStringLiteral("0"));
+}
+
+TEST_F(DatabaseTest, ServerClockIsReadFromTheEngineAndCanBePinned)
+{
+    const QDateTime now = db().serverNow();
+    ASSERT_TRUE(now.isValid());
+    EXPECT_LT(std::abs(now.secsTo(QDateTime::currentDateTime())), 120);
+    db().pinServerNow(QDateTime(QDate(2026, 3, 4), QTime(8, 30, 30)));
+    EXPECT_EQ(db().serverDate(), QStringLiteral("20260304"));
+    EXPECT_EQ(db().serverTime(), QStringLiteral("08:30:30"));
+}
+
+TEST_F(DatabaseTest, SecondConnectionSeesCommittedRowsOnly)
+{
+    auto other = openSecond();
+    Transaction tx(db());
+    db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('A', 'x')"));
+    if (db().isPostgres()) {
+        EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM BM_BBZD00")).toInt(), 0);
+    }
+    tx.commit();
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM BM_BBZD00")).toInt(), 1);
+}
+
+} // namespace
