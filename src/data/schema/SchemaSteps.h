@@ -20,5 +20,8 @@ const std::vector<SequenceOwner> &sequenceOwners();
 
 // The first step: the whole laboratory schema as the first release has it.
 Migration initialSchema();
+// Tables that only the server-side procedures keep (business number register and the like);
+// initialSchema() calls it.
+void addProcedureTables(Migration &step);
 
 } // namespace lis

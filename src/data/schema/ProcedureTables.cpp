@@ -1,0 +1,9 @@
+#include "data/schema/SchemaSteps.h"
+
+namespace lis {
+
+void addProcedureTables(Migration &)
+{
+}
+
+} // namespace lis
