@@ -1,1 +1,262 @@
-int main() { return 0; }
+// lis-admin: creates, upgrades, checks and fills laboratory databases (SQLite file or PostgreSQL URL).
+#include "data/Database.h"
+#include "data/DemoData.h"
+#include "data/Migrations.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QUrl>
+#include <QDate>
+#include <QMap>
+#include <cstdio>
+#include <optional>
+
+using namespace lis;
+
+namespace {
+
+void out(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void err(const QString &text)
+{
+    std::fputs(("lis-admin: " + text).toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+const char *const kUsage =
+    "usage: lis-admin COMMAND DB [options]\n"
+    "  DB is a SQLite file path or a postgresql:// URL\n"
+    "  (postgresql://user@host:port/dbname; the password comes from ~/.pgpass, PGPASSWORD or a service file)\n"
+    "commands:\n"
+    "  init DB                       create the laboratory schema in an empty database\n"
+    "  migrate DB                    upgrade a database made by an older version of the program\n"
+    "  seed-demo DB --password P     load the demo hospital (demo logins use password P)\n"
+    "  generate DB --days N [--per-day R] [--end YYYYMMDD] [--seed S]\n"
+    "                                add N days of realistic laboratory volume (about R requests a day)\n"
+    "  check DB                      report schema version, missing tables or columns and sequence health\n";
+
+struct Args {
+    QString command;
+    QString target;
+    QMap<QString, QString> options;
+};
+
+std::optional<Args> parse(const QStringList &argv)
+{
+    Args a;
+    QStringList rest = argv.mid(1);
+    if (rest.isEmpty())
+        return std::nullopt;
+    a.command = rest.takeFirst();
+    while (!rest.isEmpty()) {
+        const QString item = rest.takeFirst();
+        if (item.startsWith(QStringLiteral("--"))) {
+            const int eq = item.indexOf(u'=');
+            if (eq > 0) {
+                a.options[item.mid(2, eq - 2)] = item.mid(eq + 1);
+            } else {
+                if (rest.isEmpty()) {
+                    err(QStringLiteral("option %1 needs a value").arg(item));
+                    return std::nullopt;
+                }
+                a.options[item.mid(2)] = rest.takeFirst();
+            }
+        } else if (a.target.isEmpty()) {
+            a.target = item;
+        } else {
+            err(QStringLiteral("unexpected argument: %1").arg(item));
+            return std::nullopt;
+        }
+    }
+    return a;
+}
+
+std::unique_ptr<Database> openTarget(const Args &a, bool create)
+{
+    OpenOptions o;
+    o.create = create;
+    return Database::open(a.target, o);
+}
+
+Progress consoleProgress()
+{
+    Progress p;
+    p.report = [](const QString &step, qint64 done, qint64 total) {
+        if (total > 0)
+            std::fprintf(stderr, "  %s: %lld/%lld (%d%%)\n", step.toLocal8Bit().constData(), (long long)done, (long long)total,
+                         int(done * 100 / total));
+        else
+            std::fprintf(stderr, "  %s\n", step.toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
+    return p;
+}
+
+int cmdInit(const Args &a)
+{
+    auto db = openTarget(a, true);
+    const SchemaStatus s = inspectSchema(*db);
+    using St = SchemaStatus::State;
+    if (s.state == St::Current) {
+        out(QStringLiteral("%1 is already initialised (schema version %2).").arg(db->displayTarget(), s.versionText));
+        return 0;
+    }
+    if (s.state == St::Older) {
+        err(QStringLiteral("%1 holds an older schema (%2): use migrate.").arg(db->displayTarget(), s.versionText));
+        return 1;
+    }
+    if (s.state != St::Empty) {
+        err(s.message);
+        return 1;
+    }
+    MigrationProgress p;
+    p.step = [](const QString &line) { std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData()); };
+    const int v = migrate(*db, p);
+    out(QStringLiteral("Initialised %1 at schema version %2.").arg(db->displayTarget(), schemaVersionText(v)));
+    return 0;
+}
+
+int cmdMigrate(const Args &a)
+{
+    auto db = openTarget(a, false);
+    const SchemaStatus before = inspectSchema(*db);
+    MigrationProgress p;
+    p.step = [](const QString &line) { std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData()); };
+    const int v = migrate(*db, p);
+    if (before.state == SchemaStatus::State::Current)
+        out(QStringLiteral("%1 is up to date (schema version %2).").arg(db->displayTarget(), schemaVersionText(v)));
+    else
+        out(QStringLiteral("Migrated %1 from %2 to schema version %3.")
+                .arg(db->displayTarget(), before.versionText.isEmpty() ? QStringLiteral("an empty database") : before.versionText,
+                     schemaVersionText(v)));
+    return 0;
+}
+
+bool requireCurrent(Database &db)
+{
+    const SchemaStatus s = inspectSchema(db);
+    if (s.state == SchemaStatus::State::Current)
+        return true;
+    if (s.state == SchemaStatus::State::Empty)
+        err(QStringLiteral("%1 is empty: run init first.").arg(db.displayTarget()));
+    else if (s.state == SchemaStatus::State::Older)
+        err(QStringLiteral("%1 holds an older schema (%2): run migrate first.").arg(db.displayTarget(), s.versionText));
+    else
+        err(s.message);
+    return false;
+}
+
+int cmdSeed(const Args &a)
+{
+    const QString password = a.options.value(QStringLiteral("password"));
+    if (password.isEmpty()) {
+        err(QStringLiteral("seed-demo needs --password P (the demo logins' password; none is built in)."));
+        return 2;
+    }
+    auto db = openTarget(a, false);
+    if (!requireCurrent(*db))
+        return 1;
+    demo::SeedOptions o;
+    o.password = password;
+    QElapsedTimer t;
+    t.start();
+    demo::seed(*db, o, consoleProgress());
+    out(QStringLiteral("Loaded the demo hospital into %1 in %2 s.").arg(db->displayTarget()).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    return 0;
+}
+
+int cmdGenerate(const Args &a)
+{
+    bool ok = false;
+    const int days = a.options.value(QStringLiteral("days")).toInt(&ok);
+    if (!ok || days < 1 || days > 3660) {
+        err(QStringLiteral("generate needs --days N (1..3660)."));
+        return 2;
+    }
+    demo::GenerateOptions o;
+    o.days = days;
+    if (a.options.contains(QStringLiteral("per-day"))) {
+        o.requestsPerDay = a.options.value(QStringLiteral("per-day")).toInt(&ok);
+        if (!ok || o.requestsPerDay < 1) {
+            err(QStringLiteral("--per-day needs a positive number."));
+            return 2;
+        }
+    }
+    if (a.options.contains(QStringLiteral("end"))) {
+        o.endDate = a.options.value(QStringLiteral("end"));
+        if (!QDate::fromString(o.endDate, QStringLiteral("yyyyMMdd")).isValid()) {
+            err(QStringLiteral("--end needs a date YYYYMMDD."));
+            return 2;
+        }
+    }
+    if (a.options.contains(QStringLiteral("seed")))
+        o.randomSeed = a.options.value(QStringLiteral("seed")).toUInt();
+    auto db = openTarget(a, false);
+    if (!requireCurrent(*db))
+        return 1;
+    const demo::GenerateResult r = demo::generate(*db, o, consoleProgress());
+    out(QStringLiteral("Generated %1 requests and %2 result rows (%3 new patients) in %4 s: %5 rows/s.")
+            .arg(r.requests)
+            .arg(r.results)
+            .arg(r.patients)
+            .arg(r.seconds, 0, 'f', 1)
+            .arg(r.seconds > 0 ? qint64((r.requests + r.results) / r.seconds) : 0));
+    return 0;
+}
+
+int cmdCheck(const Args &a)
+{
+    auto db = openTarget(a, false);
+    const CheckReport r = checkSchema(*db);
+    out(QStringLiteral("Database: %1 (%2)").arg(db->displayTarget(), db->dialect().name()));
+    for (const auto &n : r.notes)
+        out(QStringLiteral("  ") + n);
+    for (const auto &p : r.problems)
+        out(QStringLiteral("  PROBLEM: ") + p);
+    out(r.healthy() ? QStringLiteral("healthy") : QStringLiteral("NOT healthy: %1 problem(s)").arg(r.problems.size()));
+    return r.healthy() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lis-admin"));
+    const auto args = parse(app.arguments());
+    if (!args || args->command == u"help" || args->command == u"--help" || args->command == u"-h") {
+        std::fputs(kUsage, args ? stdout : stderr);
+        return args ? 0 : 2;
+    }
+    if (args->target.isEmpty()) {
+        err(QStringLiteral("%1 needs a database (a SQLite file path or a postgresql:// URL).").arg(args->command));
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    try {
+        if (args->command == u"init")
+            return cmdInit(*args);
+        if (args->command == u"migrate")
+            return cmdMigrate(*args);
+        if (args->command == u"seed-demo")
+            return cmdSeed(*args);
+        if (args->command == u"generate")
+            return cmdGenerate(*args);
+        if (args->command == u"check")
+            return cmdCheck(*args);
+        err(QStringLiteral("unknown command: %1").arg(args->command));
+        std::fputs(kUsage, stderr);
+        return 2;
+    } catch (const DbError &e) {
+        const QString target = Database::isPostgresUrl(args->target) ? QUrl(args->target).adjusted(QUrl::RemovePassword).toString() : args->target;
+        err(QStringLiteral("%1 failed on %2: %3").arg(args->command, target, e.engineText()));
+        return 1;
+    }
+}

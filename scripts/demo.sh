@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs, builds, creates the demo SQLite database when it is missing and starts the client on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+password="${LIS_DEMO_PASSWORD:-demo123}"
+mkdir -p demo
+if [ ! -f demo/lis-demo.db ]; then
+  rm -f demo/lis-demo.db.new*
+  build/lis-admin init demo/lis-demo.db.new
+  build/lis-admin seed-demo demo/lis-demo.db.new --password "$password"
+  mv demo/lis-demo.db.new demo/lis-demo.db
+  rm -f demo/lis-demo.db.new-wal demo/lis-demo.db.new-shm
+fi
+if [ ! -f demo/Login.INI ]; then
+  cat > demo/Login.INI <<'INI'
+[MAIN]
+SERVERNAME=lis-demo.db
+USERNAME=LIS
+LoginType=0
+[LOGIN]
+AUTOLOGIN=N
+[OTHER]
+SFDXTYX=N
+INI
+fi
+exec build/lis --config-dir demo "$@"
