@@ -4,6 +4,7 @@
 #include "data/schema/SchemaSteps.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <set>
 
 namespace lis {
@@ -24,7 +25,7 @@ int latestSchemaVersion()
     return int(migrations().size());
 }
 
-static constexpr int kVersionBase = 120415;  // version 1 is "05.00.120416"
+static constexpr int kVersionBase = 120415; // version 1 is "05.00.120416"
 
 QString schemaVersionText(int version)
 {
@@ -41,11 +42,20 @@ int schemaVersionFromText(const QString &text)
     return v >= 1 ? v : -1;
 }
 
-SchemaModel schemaModel(int upToVersion)
+static std::vector<Migration> numbered(std::vector<Migration> steps)
+{
+    for (size_t i = 0; i < steps.size(); ++i)
+        steps[i].version = int(i) + 1;
+    return steps;
+}
+
+SchemaModel schemaModel(const std::vector<Migration> &steps, int upToVersion)
 {
     SchemaModel model;
-    for (const auto &m : migrations()) {
-        if (upToVersion >= 0 && m.version > upToVersion)
+    int version = 0;
+    for (const auto &m : steps) {
+        ++version;
+        if (upToVersion >= 0 && version > upToVersion)
             break;
         for (const auto &t : m.tables)
             model.tables.push_back(t);
@@ -66,6 +76,11 @@ SchemaModel schemaModel(int upToVersion)
         }
     }
     return model;
+}
+
+SchemaModel schemaModel(int upToVersion)
+{
+    return schemaModel(migrations(), upToVersion);
 }
 
 static std::vector<QString> missingObjects(Database &db, const SchemaModel &model, bool columnsToo)
@@ -102,6 +117,12 @@ static std::vector<QString> missingObjects(Database &db, const SchemaModel &mode
 
 SchemaStatus inspectSchema(Database &db)
 {
+    return inspectSchema(db, migrations());
+}
+
+SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps)
+{
+    const int latest = int(steps.size());
     SchemaStatus status;
     const auto tables = db.tables();
     std::vector<QString> own;
@@ -116,7 +137,8 @@ SchemaStatus inspectSchema(Database &db)
     QString text;
     if (hasRegister) {
         try {
-            text = db.scalarText(QStringLiteral("SELECT DBBB00 FROM XT_DBMS00 WHERE SYZT00 = '1' ORDER BY DBBB00 DESC LIMIT 1"), {}, QString());
+            text = db.scalarText(
+                QStringLiteral("SELECT DBBB00 FROM XT_DBMS00 WHERE SYZT00 = '1' ORDER BY DBBB00 DESC LIMIT 1"), {}, QString());
         } catch (const DbError &) {
             text.clear();
         }
@@ -126,26 +148,32 @@ SchemaStatus inspectSchema(Database &db)
     if (!hasRegister || version < 0) {
         status.state = SchemaStatus::State::NotOurs;
         status.message = hasRegister
-            ? QStringLiteral("The database is not a laboratory database of this program (schema version \"%1\" is not ours); it was left untouched.").arg(text)
-            : QStringLiteral("The database already holds %1 tables of another application and no schema register (XT_DBMS00); it was left untouched.")
+            ? QStringLiteral(
+                "The database is not a laboratory database of this program (schema version \"%1\" is not ours); it was left untouched.")
+                  .arg(text)
+            : QStringLiteral(
+                "The database already holds %1 tables of another application and no schema register (XT_DBMS00); it was left untouched.")
                   .arg(own.size());
         return status;
     }
     status.version = version;
-    if (version > latestSchemaVersion()) {
+    if (version > latest) {
         status.state = SchemaStatus::State::Newer;
-        status.message = QStringLiteral("The database has schema version %1, newer than this program's %2. Install the newer program; the database was left untouched.")
-                             .arg(text, schemaVersionText(latestSchemaVersion()));
+        status.message = QStringLiteral(
+            "The database has schema version %1, newer than this program's %2. Install the newer program; the database was left untouched.")
+                             .arg(text, schemaVersionText(latest));
         return status;
     }
-    const auto missing = missingObjects(db, schemaModel(version), false);
+    const auto missing = missingObjects(db, schemaModel(steps, version), false);
     if (!missing.empty()) {
         status.state = SchemaStatus::State::HalfMigrated;
-        status.message = QStringLiteral("The database records schema version %1 but is incomplete (%2%3); it was left untouched. Restore it from a backup.")
-                             .arg(text, missing.front(), missing.size() > 1 ? QStringLiteral(" and %1 more").arg(missing.size() - 1) : QString());
+        status.message
+            = QStringLiteral(
+                "The database records schema version %1 but is incomplete (%2%3); it was left untouched. Restore it from a backup.")
+                  .arg(text, missing.front(), missing.size() > 1 ? QStringLiteral(" and %1 more").arg(missing.size() - 1) : QString());
         return status;
     }
-    status.state = version == latestSchemaVersion() ? SchemaStatus::State::Current : SchemaStatus::State::Older;
+    status.state = version == latest ? SchemaStatus::State::Current : SchemaStatus::State::Older;
     return status;
 }
 
@@ -191,22 +219,29 @@ static void applyStep(Database &db, const Migration &m, const SchemaModel &befor
 
 int migrate(Database &db, const MigrationProgress &progress)
 {
-    const SchemaStatus status = inspectSchema(db);
+    return migrate(db, migrations(), progress);
+}
+
+int migrate(Database &db, const std::vector<Migration> &stepList, const MigrationProgress &progress)
+{
+    const std::vector<Migration> steps = numbered(stepList);
+    const SchemaStatus status = inspectSchema(db, steps);
     using S = SchemaStatus::State;
     if (status.state == S::NotOurs || status.state == S::Newer || status.state == S::HalfMigrated)
         throw DbError(DbError::Kind::Other, status.message);
     int from = status.state == S::Empty ? 0 : status.version;
-    for (const auto &m : migrations()) {
+    for (const auto &m : steps) {
         if (m.version <= from)
             continue;
         if (progress.step)
-            progress.step(QStringLiteral("Applying schema step %1 (%2): %3").arg(m.version).arg(schemaVersionText(m.version), m.description));
+            progress.step(
+                QStringLiteral("Applying schema step %1 (%2): %3").arg(m.version).arg(schemaVersionText(m.version), m.description));
         Transaction tx(db);
-        applyStep(db, m, schemaModel(m.version - 1));
-        const int updated = db.exec(QStringLiteral("UPDATE XT_DBMS00 SET DBBB00 = ? WHERE SYZT00 = '1'"), {schemaVersionText(m.version)});
+        applyStep(db, m, schemaModel(steps, m.version - 1));
+        const int updated = db.exec(QStringLiteral("UPDATE XT_DBMS00 SET DBBB00 = ? WHERE SYZT00 = '1'"), { schemaVersionText(m.version) });
         if (updated == 0)
             db.exec(QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SYZT00, DBBB00) VALUES (?, '1', ?)"),
-                    {QStringLiteral("LIS"), schemaVersionText(m.version)});
+                { QStringLiteral("LIS"), schemaVersionText(m.version) });
         tx.commit();
         from = m.version;
     }
@@ -215,8 +250,15 @@ int migrate(Database &db, const MigrationProgress &progress)
 
 CheckReport checkSchema(Database &db)
 {
+    return checkSchema(db, migrations());
+}
+
+CheckReport checkSchema(Database &db, const std::vector<Migration> &stepList)
+{
+    const std::vector<Migration> steps = numbered(stepList);
+    const int latest = int(steps.size());
     CheckReport report;
-    report.status = inspectSchema(db);
+    report.status = inspectSchema(db, steps);
     using S = SchemaStatus::State;
     switch (report.status.state) {
     case S::Empty:
@@ -228,25 +270,38 @@ CheckReport checkSchema(Database &db)
         report.problems.push_back(report.status.message);
         return report;
     case S::Older:
-        report.problems.push_back(QStringLiteral("Schema version %1 is older than %2: run migrate.")
-                                      .arg(report.status.versionText, schemaVersionText(latestSchemaVersion())));
+        report.problems.push_back(
+            QStringLiteral("Schema version %1 is older than %2: run migrate.").arg(report.status.versionText, schemaVersionText(latest)));
         break;
     case S::Current:
         break;
     }
-    const SchemaModel model = schemaModel(report.status.version);
+    const SchemaModel model = schemaModel(steps, report.status.version);
     for (auto &p : missingObjects(db, model, true))
         report.problems.push_back(p);
     // Sequence health: the next number must lie above every id already stored under it.
     for (const auto &link : sequenceOwners()) {
-        if (!model.findTable(link.table) || !db.sequenceExists(link.sequence))
+        // Only links whose table and integer column this version has; a missing column is reported above.
+        const TableDef *owner = model.findTable(link.table);
+        if (!owner || !db.sequenceExists(link.sequence))
             continue;
+        const auto col = std::find_if(owner->columns.begin(), owner->columns.end(),
+            [&](const ColumnDef &c) { return c.name.compare(link.column, Qt::CaseInsensitive) == 0; });
+        if (col == owner->columns.end() || (col->type != ColumnType::Integer && col->type != ColumnType::Number))
+            continue;
+        {
+            const auto live = db.columnsOf(link.table);
+            if (std::find(live.begin(), live.end(), link.column.toUpper()) == live.end())
+                continue;
+        }
         const qint64 maxId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(link.column, link.table)).toLongLong();
         qint64 last = 0;
         if (db.isPostgres())
-            last = db.scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1").arg(link.sequence)).toLongLong();
+            last
+                = db.scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1").arg(link.sequence))
+                      .toLongLong();
         else
-            last = db.scalar(QStringLiteral("SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = ?"), {link.sequence.toUpper()}).toLongLong();
+            last = db.scalar(QStringLiteral("SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = ?"), { link.sequence.toUpper() }).toLongLong();
         if (last < maxId)
             report.problems.push_back(QStringLiteral("sequence %1 stands at %2 but %3.%4 already holds %5: the next insert would collide")
                                           .arg(link.sequence)

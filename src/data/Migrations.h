@@ -14,6 +14,9 @@ class Database;
 const std::vector<Migration> &migrations();
 int latestSchemaVersion();
 SchemaModel schemaModel(int upToVersion = -1);
+// The same for an explicit list of steps (versions by position, 1-based); used to prove upgrades
+// from an older release and by tools that replay a history.
+SchemaModel schemaModel(const std::vector<Migration> &steps, int upToVersion = -1);
 
 // Schema version text kept in XT_DBMS00.DBBB00: "aa.bb.cccccc". The third field grows with every
 // migration, so a newer database compares greater as text, as the start-up check expects.
@@ -23,37 +26,42 @@ int schemaVersionFromText(const QString &text);
 
 struct SchemaStatus {
     enum class State {
-        Empty,         // nothing in it: init may create the schema
-        Current,       // ours, at the latest version
-        Older,         // ours, at an older version: migrate upgrades it
-        Newer,         // ours, made by a newer program: refused
-        NotOurs,       // holds tables of another application: refused
-        HalfMigrated,  // ours, but objects of its recorded version are missing: refused
+        Empty, // nothing in it: init may create the schema
+        Current, // ours, at the latest version
+        Older, // ours, at an older version: migrate upgrades it
+        Newer, // ours, made by a newer program: refused
+        NotOurs, // holds tables of another application: refused
+        HalfMigrated, // ours, but objects of its recorded version are missing: refused
     };
     State state = State::Empty;
     int version = 0;
     QString versionText;
-    QString message;  // why it was refused, for the user
+    QString message; // why it was refused, for the user
 };
 
 SchemaStatus inspectSchema(Database &db);
+SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps);
 
 struct MigrationProgress {
-    std::function<void(const QString &)> step;  // a line per step applied
+    std::function<void(const QString &)> step; // a line per step applied
 };
 
 // Creates or upgrades the schema; each step runs in its own transaction with the version update,
 // so a failure leaves the database at the last completed version. Throws DbError with a clear
 // message when the database is refused.
 int migrate(Database &db, const MigrationProgress &progress = {});
+// Migrates along an explicit list of steps (versions by position). A database recorded at a version
+// beyond the list is refused as newer.
+int migrate(Database &db, const std::vector<Migration> &steps, const MigrationProgress &progress = {});
 
 // Compares the live database with the schema of its recorded version.
 struct CheckReport {
     SchemaStatus status;
-    std::vector<QString> problems;  // missing tables, columns, views, sequences, indexes; sequence health
-    std::vector<QString> notes;     // counts and the like
+    std::vector<QString> problems; // missing tables, columns, views, sequences, indexes; sequence health
+    std::vector<QString> notes; // counts and the like
     bool healthy() const { return problems.empty() && status.state == SchemaStatus::State::Current; }
 };
 CheckReport checkSchema(Database &db);
+CheckReport checkSchema(Database &db, const std::vector<Migration> &steps);
 
 } // namespace lis

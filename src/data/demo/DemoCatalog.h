@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // What the demo laboratory is made of: departments, staff, instruments, report items with their
@@ -16,28 +17,28 @@ inline constexpr const char *kSystemVersion = "05.00.120416.000";
 struct Department {
     int id;
     const char *name;
-    char nature;  // BMXZ00: 0 ward, 1 clinical department, 2 medical technology, 3 administration
+    char nature; // BMXZ00: 0 ward, 1 clinical department, 2 medical technology, 3 administration
     const char *sortKey;
 };
 const std::vector<Department> &departments();
 
 // Department ids with a meaning of their own.
-inline constexpr int kLaboratory = 301;       // 检验科
-inline constexpr int kOutpatientDraw = 302;   // 门诊采血室
-inline constexpr int kMicroLab = 303;         // 微生物室
-inline constexpr int kAdministration = 901;   // 信息科
-inline constexpr int kOutpatientClinics[] = {101, 102, 103, 104, 105};
-inline constexpr int kWards[] = {201, 202, 203, 204};
+inline constexpr int kLaboratory = 301; // 检验科
+inline constexpr int kOutpatientDraw = 302; // 门诊采血室
+inline constexpr int kMicroLab = 303; // 微生物室
+inline constexpr int kAdministration = 901; // 信息科
+inline constexpr int kOutpatientClinics[] = { 101, 102, 103, 104, 105 };
+inline constexpr int kWards[] = { 201, 202, 203, 204 };
 
 struct Staff {
     int id;
     const char *workNumber;
     const char *name;
     int department;
-    QStringList groups;       // XT_XTZB00 groups
-    QStringList instruments;  // instruments with result rights ("*" = all)
-    QStringList extraDepartments;  // more departments the user may log in to
-    bool doctor = false;      // requesting doctors have no laboratory rights
+    QStringList groups; // XT_XTZB00 groups
+    QStringList instruments; // instruments with result rights ("*" = all)
+    QStringList extraDepartments; // more departments the user may log in to
+    bool doctor = false; // requesting doctors have no laboratory rights
 };
 const std::vector<Staff> &staff();
 
@@ -45,28 +46,28 @@ struct Instrument {
     const char *code;
     const char *name;
     const char *shortName;
-    const char *group;     // BM_JYZYZB
-    const char *specimen;  // default specimen BBID00
-    const char *report;    // BGMC00
+    int group; // BM_JYZYZB
+    const char *specimen; // default specimen BBID00
+    const char *report; // BGMC00
     const char *maker;
     const char *com;
 };
 const std::vector<Instrument> &instruments();
 
 struct ProfessionalGroup {
-    const char *id;
+    int id;
     const char *name;
 };
 const std::vector<ProfessionalGroup> &professionalGroups();
 
 struct Reference {
-    char sex;  // M, F, W
+    char sex; // M, F, W
     int ageLow;
     int ageHigh;
-    char ageUnit;  // Y, M, D
+    char ageUnit; // Y, M, D
     const char *low;
     const char *high;
-    const char *range;  // as printed
+    const char *range; // as printed
     const char *criticalLow = "";
     const char *criticalHigh = "";
 };
@@ -74,11 +75,11 @@ struct Reference {
 struct ReportItem {
     int id;
     const char *instrument;
-    const char *code;  // standard code and instrument channel
+    const char *code; // standard code and instrument channel
     const char *name;
     const char *abbreviation;
-    char type;           // N numeric, L list, T text, C calculated
-    int decimals;        // JD0000
+    char type; // N numeric, L list, T text, C calculated
+    int decimals; // JD0000
     const char *unit;
     const char *defaultResult;
     std::vector<Reference> references;
@@ -106,7 +107,7 @@ struct TubeCategory {
     const char *description;
     const char *additive;
     const char *volume;
-    const char *colour;  // "r,g,b"
+    const char *colour; // "r,g,b"
 };
 const std::vector<TubeCategory> &tubeCategories();
 
@@ -115,11 +116,11 @@ struct TreatmentItem {
     const char *number;
     const char *name;
     const char *specimen;
-    const char *tube;  // TXMQZ0
+    const char *tube; // TXMQZ0
     const char *instrument;
-    std::vector<int> items;  // report items
+    std::vector<int> items; // report items
     double price;
-    int weight;  // how often it is requested, relative
+    int weight; // how often it is requested, relative
 };
 const std::vector<TreatmentItem> &treatmentItems();
 const TreatmentItem *findTreatment(int id);
@@ -142,10 +143,10 @@ struct Parameter {
 std::vector<Parameter> parameters();
 
 struct Module {
-    const char *code;
-    const char *action;  // MKNBMC: the main-window action it switches on
+    QString code;
+    const char *action; // MKNBMC: the main-window action it switches on
     const char *name;
-    const char *openToAll;  // BZ0000 "0" = everybody
+    const char *openToAll; // BZ0000 "0" = everybody
 };
 const std::vector<Module> &modules();
 
@@ -161,13 +162,13 @@ struct Group {
     const char *code;
     const char *name;
     const char *level;
-    QStringList modules;  // "*" = all
+    QStringList modules; // "*" = all
 };
 const std::vector<Group> &groups();
 
 const QStringList &surnames();
 const QStringList &givenMale();
 const QStringList &givenFemale();
-const QStringList &diagnoses();
+const std::vector<std::pair<const char *, const char *>> &diagnoses(); // ICD code, name
 
 } // namespace lis::demo::catalog

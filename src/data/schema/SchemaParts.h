@@ -5,10 +5,10 @@
 namespace lis::schema {
 
 // The first schema step is assembled from one part per module so that each stays readable.
-void addSystemTables(Migration &m);    // XT_, HT_, IC_: registers, logs, parameters, rights
-void addHospitalTables(Migration &m);  // BM_, SF_, ZY_, YJ_: what the hospital system owns and we read
-void addLabTables(Migration &m);       // JY_: requests, results, dictionaries
-void addSpecimenTables(Migration &m);  // JY_: barcodes, sign-in, pickup, queue
+void addSystemTables(Migration &m); // XT_, HT_, IC_: registers, logs, parameters, rights
+void addHospitalTables(Migration &m); // BM_, SF_, ZY_, YJ_: what the hospital system owns and we read
+void addLabTables(Migration &m); // JY_: requests, results, dictionaries
+void addSpecimenTables(Migration &m); // JY_: barcodes, sign-in, pickup, queue
 void addViews(Migration &m);
 void addIndexes(Migration &m);
 void addSequences(Migration &m);

@@ -33,8 +33,8 @@ void addSystemTables(Migration &m)
     // Session log: one row per login, closed with the leaving date and time. DLRQ00/DLSJ00 keep the
     // login moment so the log query can sort without parsing the connection text.
     addTable(m, "XT_XTRZ00",
-             "LSH000 I!, YGBH00 I, DLJSJ0 T100, XTDM00 T2, JCID00 T40, BZ0000 T300, DLKS00 I, DLRQ00 T8, DLSJ00 T8, TCRQ00 T8, TCSJ00 T8",
-             "LSH000");
+        "LSH000 I!, YGBH00 I, DLJSJ0 T100, XTDM00 T2, JCID00 T40, BZ0000 T300, DLKS00 I, DLRQ00 T8, DLSJ00 T8, TCRQ00 T8, TCSJ00 T8",
+        "LSH000");
 
     // Hospital-wide parameters. No key on NAME00: the same name may be stored for several systems
     // (SYXT00 "999", "J", "J,Z"...), and the first row returned wins in the cache.
@@ -45,8 +45,8 @@ void addSystemTables(Migration &m)
 
     // Code dictionary: return reasons (BBTHYY), specimen states (BBZT00), review withdrawal reasons (CXYY00)...
     addTable(m, "XT_ZD0000",
-             "ZDBM00 T10!, ZDMC00 T40, DM0000 T16!, VALUE0 T70, PYSM00 T10, WBSM00 T10, YXBZ00 T1='1', MRBZ00 T1, XTBZ00 T1, WHBZ00 T1",
-             "ZDBM00, DM0000");
+        "ZDBM00 T10!, ZDMC00 T40, DM0000 T16!, VALUE0 T70, PYSM00 T10, WBSM00 T10, YXBZ00 T1='1', MRBZ00 T1, XTBZ00 T1, WHBZ00 T1",
+        "ZDBM00, DM0000");
 
     // Function rights of the laboratory: the dictionary and the grants per staff and instrument
     // ("$$" for grants not bound to an instrument).
@@ -69,7 +69,8 @@ void addSystemTables(Migration &m)
     addTable(m, "XT_XTCZRZ", "CZID00 I!, CZTABLE T30, CZLX00 T4, CZRYBM I, CZNR00 T, DATAID T40, CZRQ00 T8, CZSJ00 T8", "CZID00");
 
     // System notices and who has read them in which department.
-    addTable(m, "HT_XTTSXX", "XH0000 I!, XTDM00 T2, BT0000 T100, NR0000 T, FBR000 I, FBRQ00 T8, FBSJ00 T8, YXQ000 T8, JSKSBH T500", "XH0000");
+    addTable(
+        m, "HT_XTTSXX", "XH0000 I!, XTDM00 T2, BT0000 T100, NR0000 T, FBR000 I, FBRQ00 T8, FBSJ00 T8, YXQ000 T8, JSKSBH T500", "XH0000");
     addTable(m, "XT_YHXXRZ", "ID0000 I!, XH0000 T20, XTDM00 T2, JSKSBH I, JSYGBH I, JSRQ00 T8, JSSJ00 T8", "ID0000");
 
     // Service-window devices by workstation address.

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "data/demo/DemoCatalog.h"
+#include "data/demo/DemoWriter.h"
+#include "data/procs/ReferenceFill.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <map>
+#include <memory>
+
+namespace lis::demo {
+
+// Small deterministic generator (splitmix64): the same seed gives the same laboratory on every
+// platform and engine.
+class Rng {
+public:
+    explicit Rng(quint64 seed)
+        : m_state(seed)
+    {
+    }
+    quint64 next();
+    int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    double uniform() { return double(next() >> 11) / double(1ULL << 53); }
+    double gauss();
+    bool chance(double p) { return uniform() < p; }
+
+private:
+    quint64 m_state;
+};
+
+struct Patient {
+    qint64 id = 0;
+    QString name;
+    char sex = 'M';
+    QString birth; // YYYYMMDD
+    QString record; // BRBLH0
+    int feeClass = 1;
+};
+
+struct Visit {
+    const Patient *patient = nullptr;
+    bool inpatient = false;
+    qint64 id = 0; // GHID00 or ZYID00
+    QString number; // GHH000 or ZYH000
+    int department = 0;
+    int ward = 0;
+    int doctor = 0;
+    QString bed;
+    QString diagnosis; // ICD code
+};
+
+// One tube of a visit: the requests that share a barcode, and how far along the road they are.
+struct TubePlan {
+    QString category; // TXMQZ0
+    std::vector<int> treatments;
+    char state = '0'; // 0 1 2 3 5 6 8
+    QDateTime requested;
+    bool urgent = false;
+    QString returnReason;
+    // Forced results (report item -> text) for hand-made cases such as a critical potassium.
+    QHash<int, QString> forced;
+};
+
+// Writes the laboratory road: patients, registrations and admissions, orders, requests and their
+// result rows, through bulk writers. Numbers (barcodes, sample numbers) continue from what the
+// database holds.
+class RoadWriter {
+public:
+    RoadWriter(Database &db, const SchemaModel &model, quint64 seed);
+    ~RoadWriter();
+
+    Patient &newPatient(const QDate &registered);
+    Visit newOutpatientVisit(const Patient &patient, const QDateTime &when, int department);
+    Visit newAdmission(const Patient &patient, const QDateTime &when, int ward);
+    void writeTube(const Visit &visit, const TubePlan &tube);
+
+    // No stage of the road is stamped later than this moment (the server's now on the last day).
+    void setCap(const QDateTime &cap) { m_cap = cap; }
+    void flush();
+    // Moves the sequences past the ids handed out.
+    void finish();
+
+    Rng &rng() { return m_rng; }
+    qint64 requests() const { return m_requests; }
+    qint64 results() const { return m_results; }
+    qint64 patients() const { return m_patients; }
+    const std::vector<std::unique_ptr<Patient>> &knownPatients() const { return m_patientList; }
+
+private:
+    struct ItemReferences {
+        procs::ReferenceSwitches switches;
+        std::vector<procs::ReferenceRow> rows;
+    };
+    QString valueFor(const catalog::ReportItem &item, const Patient &patient, const QHash<int, double> &drawn);
+    QString nextBarcode(const QString &prefix);
+    QString nextSample(const QString &instrument, const QString &date);
+
+    Database &m_db;
+    Rng m_rng;
+    IdBlock m_patientIds, m_registrationIds, m_admissionIds, m_orderIds, m_requestIds, m_resultIds;
+    std::unique_ptr<RowWriter> m_patientsOut, m_registrationsOut, m_admissionsOut, m_ordersOut, m_requestsOut, m_tempOut, m_finalOut;
+    std::vector<std::unique_ptr<Patient>> m_patientList;
+    qint64 m_barcode = 0;
+    qint64 m_registrationNumber = 0;
+    qint64 m_admissionNumber = 0;
+    std::map<QString, int> m_sampleCounters;
+    QHash<int, ItemReferences> m_references; // by BGXMID, as JY_XMCKZ0 holds them  // instrument + date -> last number
+    QString m_collectionPrefix;
+    QDateTime m_cap;
+    qint64 m_requests = 0, m_results = 0, m_patients = 0;
+};
+
+QString dateText(const QDate &d);
+QString timeText(const QTime &t);
+
+} // namespace lis::demo

@@ -1,0 +1,284 @@
+#include "data/procs/ReferenceFill.h"
+
+#include "data/Database.h"
+
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace lis::procs {
+
+namespace {
+
+std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool isNeutralSex(const QString &sex)
+{
+    const QString s = sex.trimmed().toUpper();
+    return s.isEmpty() || s == u"W";
+}
+
+// Rough length of an age unit in days, only to order lower bounds given in different units.
+double unitDays(AgeUnit unit)
+{
+    switch (unit) {
+    case AgeUnit::Years:
+        return 365.25;
+    case AgeUnit::Months:
+        return 30.44;
+    case AgeUnit::Days:
+        return 1;
+    }
+    return 1;
+}
+
+AgeUnit ageUnitOf(const QString &code)
+{
+    const QString c = code.trimmed().toUpper();
+    if (c == u"M" || c == u"月" || c == u"1")
+        return AgeUnit::Months;
+    if (c == u"D" || c == u"日" || c == u"天" || c == u"2")
+        return AgeUnit::Days;
+    return AgeUnit::Years;
+}
+
+bool isYes(const QString &flag)
+{
+    return flag.trimmed().toUpper() == u"Y";
+}
+
+} // namespace
+
+QString normaliseSex(const QString &code)
+{
+    const QString c = code.trimmed().toUpper();
+    if (c == u"M" || c == u"男" || c == u"1")
+        return QStringLiteral("M");
+    if (c == u"F" || c == u"女" || c == u"2")
+        return QStringLiteral("F");
+    return {};
+}
+
+std::optional<ReferenceRow> chooseReference(
+    const std::vector<ReferenceRow> &rows, const ReferenceSwitches &switches, const ReferencePatient &patient)
+{
+    const QString sex = normaliseSex(patient.sex);
+    const QString specimen = patient.specimen.trimmed();
+    const ReferenceRow *best = nullptr;
+    // (specificity, neutrality, lower bound in days, -band width in days, -id): larger is better.
+    std::tuple<int, int, double, double, qint64> bestKey {};
+    for (const ReferenceRow &row : rows) {
+        // A row written for the specimen outweighs one for the age band, which outweighs one for
+        // the sex: a urine range is never replaced by a serum range, a child's range by an adult's.
+        int specific = 0;
+        int neutral = 0;
+        const bool sexNeutral = isNeutralSex(row.sex);
+        const bool specimenNeutral = row.specimen.trimmed().isEmpty();
+        const bool ageNeutral = !row.ageLow && !row.ageHigh;
+        if (switches.bySex) {
+            if (!sexNeutral) {
+                if (normaliseSex(row.sex) != sex || sex.isEmpty())
+                    continue;
+                specific += 1;
+            }
+        } else if (sexNeutral) {
+            ++neutral;
+        }
+        if (switches.bySpecimen) {
+            if (!specimenNeutral) {
+                if (row.specimen.trimmed() != specimen)
+                    continue;
+                specific += 4;
+            }
+        } else if (specimenNeutral) {
+            ++neutral;
+        }
+        double lowerDays = -1;
+        double widthDays = 0;
+        if (switches.byAge) {
+            if (!ageNeutral) {
+                const int age = completedUnits(patient.birth, patient.onDate, row.ageUnit);
+                if (age < 0)
+                    continue; // unknown age: a banded row cannot be checked
+                if (row.ageLow && age < *row.ageLow)
+                    continue;
+                if (row.ageHigh && age > *row.ageHigh)
+                    continue;
+                specific += 2;
+                lowerDays = row.ageLow ? *row.ageLow * unitDays(row.ageUnit) : -1;
+                widthDays = row.ageHigh ? (*row.ageHigh - row.ageLow.value_or(0)) * unitDays(row.ageUnit) : 1e9;
+            }
+        } else if (ageNeutral) {
+            ++neutral;
+        }
+        const std::tuple<int, int, double, double, qint64> key { specific, neutral, lowerDays, -widthDays, -row.id };
+        if (!best || key > bestKey) {
+            best = &row;
+            bestKey = key;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return *best;
+}
+
+std::optional<double> comparableResult(const QString &result)
+{
+    QString t = result.trimmed();
+    double adjust = 0;
+    if (t.contains(u'>')) {
+        t.remove(u'>').remove(u'=');
+        adjust = 0.0001;
+    } else if (t.contains(u'<')) {
+        t.remove(u'<').remove(u'=');
+        adjust = -0.0001;
+    }
+    const auto v = number(t);
+    if (!v)
+        return std::nullopt;
+    return *v + adjust;
+}
+
+QString abnormalFlag(const QString &result, const QString &low, const QString &high)
+{
+    const auto r = comparableResult(result);
+    if (!r)
+        return {};
+    if (const auto l = number(low); l && *r < *l)
+        return QStringLiteral("↓");
+    if (const auto h = number(high); h && *r > *h)
+        return QStringLiteral("↑");
+    return {};
+}
+
+bool beyondCriticalLimit(const QString &result, const QString &criticalLow, const QString &criticalHigh)
+{
+    const auto r = comparableResult(result);
+    if (!r)
+        return false;
+    const auto l = number(criticalLow);
+    const auto h = number(criticalHigh);
+    return (l && *r < *l) || (h && *r > *h);
+}
+
+ReferenceFill computeReferenceFill(
+    const QString &result, const ReferenceSwitches &switches, const ReferencePatient &patient, const std::vector<ReferenceRow> &rows)
+{
+    ReferenceFill fill;
+    const auto row = chooseReference(rows, switches, patient);
+    if (!row)
+        return fill;
+    fill.chosenRow = row->id;
+    if (!switches.parallel) {
+        fill.CKXX00 = row->low.trimmed();
+        fill.CKSX00 = row->high.trimmed();
+        fill.CKFW00 = row->range.trimmed();
+        fill.JGZCBZ = abnormalFlag(result, fill.CKXX00, fill.CKSX00);
+    }
+    fill.JJZSX0 = row->criticalHigh.trimmed();
+    fill.JJZXX0 = row->criticalLow.trimmed();
+    fill.SFCJJZ = beyondCriticalLimit(result, fill.JJZXX0, fill.JJZSX0) ? QStringLiteral("Y") : QStringLiteral("N");
+    return fill;
+}
+
+// ---------------------------------------------------------------- database side
+
+namespace {
+
+QString tableName(ResultTable table)
+{
+    return table == ResultTable::Final ? QStringLiteral("JY_JYJG00") : QStringLiteral("JY_JYJG00_TEMP");
+}
+
+std::vector<ReferenceRow> referenceRows(Database &db, qint64 bgxmid)
+{
+    std::vector<ReferenceRow> rows;
+    db.forEach(QStringLiteral("SELECT ID0000, BBID00, XBDM00, NLXX00, NLSX00, NLDW00, CKXX00, CKSX00, CKFW00, JJZSX0, JJZXX0 "
+                              "FROM JY_XMCKZ0 WHERE BGXMID = ? ORDER BY ID0000"),
+        { bgxmid }, [&](const Row &r) {
+            ReferenceRow row;
+            row.id = r.integer(QStringLiteral("ID0000"));
+            row.specimen = r.text(QStringLiteral("BBID00"));
+            row.sex = r.text(QStringLiteral("XBDM00"));
+            if (!r.isNull(QStringLiteral("NLXX00")) && !r.text(QStringLiteral("NLXX00")).trimmed().isEmpty())
+                row.ageLow = r.number(QStringLiteral("NLXX00"));
+            if (!r.isNull(QStringLiteral("NLSX00")) && !r.text(QStringLiteral("NLSX00")).trimmed().isEmpty())
+                row.ageHigh = r.number(QStringLiteral("NLSX00"));
+            row.ageUnit = ageUnitOf(r.text(QStringLiteral("NLDW00")));
+            row.low = r.text(QStringLiteral("CKXX00"));
+            row.high = r.text(QStringLiteral("CKSX00"));
+            row.range = r.text(QStringLiteral("CKFW00"));
+            row.criticalHigh = r.text(QStringLiteral("JJZSX0"));
+            row.criticalLow = r.text(QStringLiteral("JJZXX0"));
+            rows.push_back(std::move(row));
+        });
+    return rows;
+}
+
+int fillRows(Database &db, ResultTable table, const QString &pyrq00, const QString &ybh000, std::optional<qint64> bgxmid)
+{
+    const QString t = tableName(table);
+    QString sql
+        = QStringLiteral("SELECT r.BGXMID, r.JYJG00, r.PYRQ00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, y.XB0000, y.CSRQ00, y.BBID00 "
+                         "FROM %1 r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
+                         "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0")
+              .arg(t);
+    Params params { pyrq00, ybh000 };
+    if (bgxmid) {
+        sql += QStringLiteral(" AND r.BGXMID = ?");
+        params << *bgxmid;
+    }
+    const std::vector<Row> results = db.rows(sql, params);
+    if (results.empty())
+        return 0;
+    QDate today;
+    Transaction tx(db);
+    Statement update(db,
+        QStringLiteral("UPDATE %1 SET CKXX00 = ?, CKSX00 = ?, CKFW00 = ?, JGZCBZ = ?, JJZSX0 = ?, JJZXX0 = ?, SFCJJZ = ? "
+                       "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?")
+            .arg(t));
+    for (const Row &r : results) {
+        ReferenceSwitches switches;
+        switches.bySpecimen = isYes(r.text(QStringLiteral("CKZBB0")));
+        switches.byAge = isYes(r.text(QStringLiteral("CKZNL0")));
+        switches.bySex = isYes(r.text(QStringLiteral("CKZXB0")));
+        switches.parallel = isYes(r.text(QStringLiteral("CKZBL0")));
+        ReferencePatient patient;
+        patient.sex = r.text(QStringLiteral("XB0000"));
+        patient.birth = parseDateText(r.text(QStringLiteral("CSRQ00")));
+        patient.specimen = r.text(QStringLiteral("BBID00"));
+        // The age that counts is the age on the test date, so a refill later gives the same range.
+        patient.onDate = parseDateText(r.text(QStringLiteral("PYRQ00")));
+        if (!patient.onDate.isValid()) {
+            if (!today.isValid())
+                today = QDate::fromString(db.serverDate(), QStringLiteral("yyyyMMdd"));
+            patient.onDate = today;
+        }
+        const qint64 item = r.integer(QStringLiteral("BGXMID"));
+        const ReferenceFill fill = computeReferenceFill(r.text(QStringLiteral("JYJG00")), switches, patient, referenceRows(db, item));
+        update.exec({ fill.CKXX00, fill.CKSX00, fill.CKFW00, fill.JGZCBZ, fill.JJZSX0, fill.JJZXX0, fill.SFCJJZ, pyrq00, ybh000, item });
+    }
+    tx.commit();
+    return static_cast<int>(results.size());
+}
+
+} // namespace
+
+bool fillReference(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, ResultTable table)
+{
+    return fillRows(db, table, pyrq00, ybh000, bgxmid) > 0;
+}
+
+int fillSampleReferences(Database &db, const QString &pyrq00, const QString &ybh000, ResultTable table)
+{
+    return fillRows(db, table, pyrq00, ybh000, std::nullopt);
+}
+
+} // namespace lis::procs

@@ -1,0 +1,200 @@
+#include "data/schema/SchemaParts.h"
+
+#include <stdexcept>
+
+namespace lis::schema {
+
+namespace {
+
+const TableDef &findIn(const Migration &m, const char *name)
+{
+    for (const auto &t : m.tables)
+        if (t.name == QLatin1String(name))
+            return t;
+    throw std::logic_error(std::string("view over unknown table ") + name);
+}
+
+// "a.COL1, a.COL2, ..." for every column of a table, so a view returns them all and nothing else.
+QString columnsOf(const Migration &m, const char *tableName, const QString &alias)
+{
+    QStringList cols;
+    for (const auto &c : findIn(m, tableName).columns)
+        cols << alias + u'.' + c.name;
+    return cols.join(QStringLiteral(", "));
+}
+
+// True when the text expression is exactly eight digits. Both engines lack a shared pattern test,
+// so every digit is removed and the rest must be empty; the casts below only run behind this test.
+QString isDate8(const QString &e)
+{
+    QString stripped = e;
+    for (char d = '0'; d <= '9'; ++d)
+        stripped = QStringLiteral("REPLACE(%1, '%2', '')").arg(stripped, QString(QChar::fromLatin1(d)));
+    return QStringLiteral("(LENGTH(%1) = 8 AND %2 = '')").arg(e, stripped);
+}
+
+QString part(const QString &e, int from, int len)
+{
+    return QStringLiteral("CAST(SUBSTR(%1, %2, %3) AS INTEGER)").arg(e).arg(from).arg(len);
+}
+
+// Days in the month of a YYYYMMDD text (leap years by the Gregorian rule).
+QString daysInMonth(const QString &e)
+{
+    const QString y = part(e, 1, 4);
+    return QStringLiteral("CASE SUBSTR(%1, 5, 2) WHEN '04' THEN 30 WHEN '06' THEN 30 WHEN '09' THEN 30 WHEN '11' THEN 30 "
+                          "WHEN '02' THEN CASE WHEN %2 % 4 = 0 AND (%2 % 100 <> 0 OR %2 % 400 = 0) THEN 29 ELSE 28 END ELSE 31 END")
+        .arg(e, y);
+}
+
+QString staffName(const char *alias)
+{
+    return QStringLiteral("LEFT JOIN BM_YGBM00 %1 ON %1.YGBH00 = ").arg(QLatin1String(alias));
+}
+
+// The request view. Age is computed from the birth date at the request date (today when the request
+// has none) as whole years, else whole months, else days, with pure text and integer arithmetic that
+// both engines evaluate alike: unit codes "0" 岁, "1" 月, "2" 天.
+ViewDef requestView(const Migration &m)
+{
+    const QString birth = QStringLiteral("y.CSRQ00");
+    const QString ref = QStringLiteral("y.NLCKRQ");
+    const QString months
+        = QStringLiteral("(%1 * 12 + %2) - (%3 * 12 + %4) - CASE WHEN SUBSTR(%5, 7, 2) < SUBSTR(%6, 7, 2) THEN 1 ELSE 0 END")
+              .arg(part(ref, 1, 4), part(ref, 5, 2), part(birth, 1, 4), part(birth, 5, 2), ref, birth);
+    const QString validAge = QStringLiteral("%1 AND %2 AND %3 <= %4").arg(isDate8(birth), isDate8(ref), birth, ref);
+    const QString days = QStringLiteral("CASE WHEN SUBSTR(%1, 1, 6) = SUBSTR(%2, 1, 6) THEN %3 - %4 ELSE %5 - %4 + %3 END")
+                             .arg(ref, birth, part(ref, 7, 2), part(birth, 7, 2), daysInMonth(birth));
+
+    // y: the request with the reference date and the tube category it belongs to (the barcode's first
+    // two characters once a tube is labelled, else the category mapped to the requested item).
+    const QString inner = QStringLiteral("SELECT r.*, COALESCE(NULLIF(r.SQRQ00, ''), {TODAY}) AS NLCKRQ, "
+                                         "CASE WHEN r.TXM000 IS NOT NULL AND r.TXM000 <> '' THEN SUBSTR(r.TXM000, 1, 2) "
+                                         "ELSE (SELECT MIN(d.TXMQZ0) FROM JY_TXMDY0 d WHERE d.ZLXMID = r.ZLXMID) END AS TXMQZX "
+                                         "FROM JY_YW0000 r");
+    const QString ages = QStringLiteral("SELECT y.*, CASE WHEN %1 THEN %2 END AS NLYS00 FROM (%3) y").arg(validAge, months, inner);
+    const QString withDays = QStringLiteral("SELECT y.*, CASE WHEN y.NLYS00 = 0 THEN %1 END AS NLTS00 FROM (%2) y").arg(days, ages);
+
+    QString sql = QStringLiteral("SELECT ") + columnsOf(m, "JY_YW0000", QStringLiteral("a")) + QStringLiteral(R"(,
+  zl.ZLXMJC AS ZLXMJC,
+  CASE WHEN a.SFTJ00 = 'Y' THEN '体检' WHEN a.MZZYBZ = '1' THEN '住院' WHEN a.MZZYBZ = '0' THEN '门诊' ELSE '' END AS BRLX00,
+  CASE WHEN a.MZZYBZ = '1' THEN COALESCE(bq.BMMC00, ks.BMMC00) ELSE ks.BMMC00 END AS SZKS00,
+  COALESCE(NULLIF(a.MZKID0, ''), br.ICKH00) AS ICKH00,
+  br.BRBLH0 AS BRBLH0,
+  br.FBBH00 AS FBBH00,
+  fb.FBMC00 AS FBMC00,
+  CASE a.XB0000 WHEN 'M' THEN '男' WHEN '1' THEN '男' WHEN 'F' THEN '女' WHEN '2' THEN '女' ELSE '' END AS XBMC00,
+  CASE WHEN a.NLYS00 >= 12 THEN a.NLYS00 / 12 WHEN a.NLYS00 >= 1 THEN a.NLYS00 WHEN a.NLYS00 = 0 THEN a.NLTS00 END AS NL0000,
+  CASE WHEN a.NLYS00 >= 12 THEN '0' WHEN a.NLYS00 >= 1 THEN '1' WHEN a.NLYS00 = 0 THEN '2' END AS NLDW00,
+  CASE WHEN a.NLYS00 >= 12 THEN '岁' WHEN a.NLYS00 >= 1 THEN '月' WHEN a.NLYS00 = 0 THEN '天' END AS NLDWMC,
+  zd.JBMC00 AS ZDMC00,
+  bb.BBMC00 AS BBMC00,
+  cjr.ZWXM00 AS CJRXM0,
+  sdr.ZWXM00 AS SDRXM0,
+  bgr.ZWXM00 AS BGRXM0,
+  jyr.ZWXM00 AS JYRXM0,
+  sqys.ZWXM00 AS SQYSXM,
+  ks.BMMC00 AS SQKSMC,
+  a.BBCYRQ || ' ' || a.BBCYSJ AS CYRQSJ,
+  CASE a.JGZT00 WHEN '0' THEN '已申请' WHEN '1' THEN '已采集' WHEN '2' THEN '已签收' WHEN '3' THEN '已退回' WHEN '4' THEN '已排样'
+    WHEN '5' THEN '已处理' WHEN '6' THEN '已审核' WHEN '7' THEN '已删除' WHEN '8' THEN '已打印' WHEN '9' THEN '采集未签收' ELSE '' END AS JGZTMC,
+  COALESCE(yj.ZJE000, 0) AS ZJE000,
+  COALESCE(a.DYCS00, 0) AS BGDYBZ,
+  a.TXMQZX AS TXMQZ0,
+  lb.TXMYSZ AS TXMYSZ,
+  br.YBLB00 AS YBLX00,
+  CASE WHEN a.YBH000 IS NOT NULL AND EXISTS (SELECT 1 FROM JY_YBHHB0 h WHERE h.HBYBH0 = a.PYRQ00 || a.YBH000) THEN 'Y' ELSE 'N' END AS YBHBBZ,
+  a.PYRQ00 || a.YBH000 AS WYYBH0,
+  CASE WHEN a.JGZT00 = '0' THEN '10'
+       WHEN a.JGZT00 IN ('1', '9') AND EXISTS (SELECT 1 FROM JY_HGSJJL g WHERE g.TXM000 = a.TXM000 AND g.JJLB00 = '2') THEN '13'
+       WHEN a.JGZT00 IN ('1', '9') AND EXISTS (SELECT 1 FROM JY_HGSJJL g WHERE g.TXM000 = a.TXM000 AND g.JJLB00 = '1') THEN '12'
+       WHEN a.JGZT00 IN ('1', '9') THEN '11'
+       WHEN a.JGZT00 = '3' THEN '20' WHEN a.JGZT00 = '2' THEN '30' WHEN a.JGZT00 IN ('4', '5') THEN '40'
+       WHEN a.JGZT00 = '6' THEN '50' WHEN a.JGZT00 = '8' THEN '60' WHEN a.JGZT00 = '7' THEN '90' END AS SLJDDM
+FROM ()")
+        + withDays + QStringLiteral(R"() a
+LEFT JOIN BM_ZLZD00 zl ON zl.ZLXMID = a.ZLXMID
+LEFT JOIN BM_BRXXB0 br ON br.BRID00 = a.BRID00
+LEFT JOIN BM_BRFBB0 fb ON fb.FBBH00 = br.FBBH00
+LEFT JOIN XT_ICD900 zd ON zd.ICD900 = a.ZDID00
+LEFT JOIN BM_BBZD00 bb ON bb.BBID00 = a.BBID00
+LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = a.SQKS00
+LEFT JOIN BM_BMBM00 bq ON bq.BMBH00 = a.SQBQ00
+LEFT JOIN YJ_YW0000 yj ON yj.YJDJH0 = a.YJDJH0
+LEFT JOIN JY_TXMLB0 lb ON lb.TXMQZ0 = a.TXMQZX
+)");
+    sql += staffName("cjr") + QStringLiteral("a.BBCJR0\n");
+    sql += staffName("sdr") + QStringLiteral("a.BBSDR0\n");
+    sql += staffName("bgr") + QStringLiteral("a.BGR000\n");
+    sql += staffName("jyr") + QStringLiteral("a.BGJYR0\n");
+    sql += staffName("sqys") + QStringLiteral("a.SQYS00");
+
+    // The stage name follows from the stage code; one more level keeps the code in one place.
+    const QString outer
+        = QStringLiteral("SELECT v.*, CASE v.SLJDDM WHEN '10' THEN '待采集' WHEN '11' THEN '已采集' WHEN '12' THEN '护工已取' "
+                         "WHEN '13' THEN '已送检' WHEN '20' THEN '已退回' WHEN '30' THEN '已签收' WHEN '40' THEN '检验中' "
+                         "WHEN '50' THEN '已审核' WHEN '60' THEN '已打印' WHEN '90' THEN '已删除' END AS SLJDMC\nFROM (%1) v")
+              .arg(sql);
+    return { QStringLiteral("VW_JY_YW0000"), outer };
+}
+
+ViewDef resultView(const char *viewName, const char *tableName)
+{
+    return { QString::fromLatin1(viewName),
+        QStringLiteral("SELECT a.*, b.ZWMC00 AS BGXMMC, b.ZWMC00 AS ZWMC00, b.YWMC00 AS YWMC00, b.DYSX00 AS DYSX00, b.JGLX00 AS JGLX00, "
+                       "b.JD0000 AS JD0000, b.DW0000 AS DW0000, b.BZBM00 AS BZBM00, b.CKZBL0 AS CKZBL0\n"
+                       "FROM %1 a LEFT JOIN JY_BGXMZD b ON b.BGXMID = a.BGXMID")
+            .arg(QLatin1String(tableName)) };
+}
+
+} // namespace
+
+void addViews(Migration &m)
+{
+    m.views.push_back(requestView(m));
+    m.views.push_back(resultView("VW_JY_JYJG00", "JY_JYJG00"));
+    m.views.push_back(resultView("VW_JY_JYJG00_TEMP", "JY_JYJG00_TEMP"));
+
+    // Function rights: the grants with their dictionary entries.
+    m.views.push_back({ QStringLiteral("VW_JY_YGQXZD"),
+        QStringLiteral("SELECT g.YGBH00, g.YQDH00, g.QXID00, q.QXLX00, q.QXGNDH, q.QXGNMC, q.QXGNSM\n"
+                       "FROM JY_YGQXZD g JOIN JY_QXZD00 q ON q.QXID00 = g.QXID00") });
+
+    // Module rights held directly or through a group.
+    m.views.push_back({ QStringLiteral("VW_XT_YHMKQX"),
+        QStringLiteral("SELECT u.YGBH00, u.XTDM00, u.MKDM00 FROM XT_YHMKQX u\n"
+                       "UNION\n"
+                       "SELECT z.YGBH00, g.XTDM00, g.MKDM00 FROM XT_YHZB00 z JOIN XT_ZBMKQX g ON g.ZBDM00 = z.ZBDM00") });
+    m.views.push_back({ QStringLiteral("VW_XT_YHZB00"),
+        QStringLiteral("SELECT z.YGBH00, z.ZBDM00, g.ZBMC00, g.ZBJB00, g.XTDM00\n"
+                       "FROM XT_YHZB00 z LEFT JOIN XT_XTZB00 g ON g.ZBDM00 = z.ZBDM00") });
+    m.views.push_back({ QStringLiteral("VW_XT_YHBMQX"),
+        QStringLiteral("SELECT q.XTDM00, q.YGBH00, q.BMBH00, COALESCE(q.PLXH00, 0) AS PLXH00, d.BMMC00, d.BH0000\n"
+                       "FROM XT_YHBMQX q LEFT JOIN BM_BMBM00 d ON d.BMBH00 = q.BMBH00") });
+
+    // Orders with the quantity written off by later orders that name them in CXDJH0.
+    m.views.push_back({ QStringLiteral("VW_YJ_YW0000"),
+        QStringLiteral("SELECT ") + columnsOf(m, "YJ_YW0000", QStringLiteral("o"))
+            + QStringLiteral(",\n  COALESCE((SELECT SUM(ABS(c.SL0000)) FROM YJ_YW0000 c WHERE c.CXDJH0 = o.YJDJH0), 0) AS CXSL00,\n"
+                             "  zl.ZLXMJC AS ZLXMJC\n"
+                             "FROM YJ_YW0000 o LEFT JOIN BM_ZLZD00 zl ON zl.ZLXMID = o.ZLXMID") });
+
+    // Treatment items with their class (LBBH00 '4' = laboratory) and whether they may be requested.
+    m.views.push_back({ QStringLiteral("VW_BM_ZLZD00"),
+        QStringLiteral("SELECT ") + columnsOf(m, "BM_ZLZD00", QStringLiteral("z"))
+            + QStringLiteral(",\n  l.LBMC00 AS LBMC00, COALESCE(l.SFYXSQ, 'N') AS SFYXSQ\n"
+                             "FROM BM_ZLZD00 z LEFT JOIN BM_ZLXMLB l ON l.LBBH00 = z.LBBH00") });
+
+    // Treatment item -> report items, with what adding an item to a sample needs.
+    m.views.push_back({ QStringLiteral("VW_JY_ZLBGDY"),
+        QStringLiteral("SELECT d.ZLXMID, d.YQDH00, d.BGXMID, z.ZLXMJC, b.DYSX00, b.BZBM00, b.ZWMC00 AS BGXMMC, b.JGLX00, "
+                       "b.QSZ000, b.DW0000, b.SYBZ00\n"
+                       "FROM JY_ZLBGDY d JOIN JY_BGXMZD b ON b.BGXMID = d.BGXMID LEFT JOIN BM_ZLZD00 z ON z.ZLXMID = d.ZLXMID") });
+
+    // System notices with the publisher's name.
+    m.views.push_back({ QStringLiteral("VW_HT_XTTSXX"),
+        QStringLiteral("SELECT n.XH0000, n.XTDM00, n.BT0000, n.NR0000, n.FBR000, n.FBRQ00, n.FBSJ00, n.YXQ000, n.JSKSBH, "
+                       "s.ZWXM00 AS FBRXM0\nFROM HT_XTTSXX n LEFT JOIN BM_YGBM00 s ON s.YGBH00 = n.FBR000") });
+}
+
+} // namespace lis::schema
