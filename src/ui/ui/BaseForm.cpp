@@ -1,0 +1,158 @@
+#include "ui/ui/BaseForm.h"
+
+#include "app/Session.h"
+#include "data/Database.h"
+#include "ui/ui/LookupEdit.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTreeView>
+
+namespace lis {
+
+BaseForm::BaseForm(const QString &formName, FormContext context, QWidget *parent)
+    : QWidget(parent)
+    , m_formName(formName)
+    , m_context(std::move(context))
+{
+    setObjectName(formName);
+    // Closing frees the window: the function opens fresh next time.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void BaseForm::addKeptGrid(QWidget *view, QHeaderView *header, const QString &gridName)
+{
+    m_grids.push_back({ view, header, gridName });
+    if (m_restored)
+        restoreColumnWidths();
+}
+
+void BaseForm::keepColumnWidths(QTableView *view, const QString &gridName)
+{
+    addKeptGrid(view, view->horizontalHeader(), gridName);
+}
+
+void BaseForm::keepColumnWidths(QTreeView *view, const QString &gridName)
+{
+    addKeptGrid(view, view->header(), gridName);
+}
+
+void BaseForm::restoreColumnWidths()
+{
+    if (!m_context.db || !m_context.session || m_context.session->staffId <= 0)
+        return;
+    try {
+        UserSettings settings(*m_context.db, m_context.session->staffId);
+        const ColumnWidthStore store(settings);
+        for (const auto &g : m_grids) {
+            if (!g.view)
+                continue;
+            const QList<int> widths = store.load(m_formName, g.name);
+            for (int i = 0; i < std::min(int(widths.size()), g.header->count()); ++i)
+                if (widths[i] > 0)
+                    g.header->resizeSection(i, widths[i]);
+        }
+    } catch (const DbError &e) {
+        // Widths are a comfort: a failure leaves the designed widths in place.
+        qWarning("column widths of %s not restored: %s", qPrintable(m_formName), qPrintable(e.engineText()));
+    }
+}
+
+void BaseForm::saveColumnWidths()
+{
+    if (!m_context.db || !m_context.session || m_context.session->staffId <= 0)
+        return;
+    try {
+        UserSettings settings(*m_context.db, m_context.session->staffId);
+        ColumnWidthStore store(settings);
+        for (const auto &g : m_grids) {
+            if (!g.view || g.header->count() == 0)
+                continue;
+            QList<int> widths;
+            for (int i = 0; i < g.header->count(); ++i)
+                widths << g.header->sectionSize(i);
+            store.save(m_formName, g.name, widths);
+        }
+    } catch (const DbError &e) {
+        qWarning("column widths of %s not saved: %s", qPrintable(m_formName), qPrintable(e.engineText()));
+    }
+}
+
+void BaseForm::applyLookupPreferences()
+{
+    if (!m_context.lookupPreferences)
+        return;
+    const LookupPreferences preferences = m_context.lookupPreferences();
+    for (LookupEdit *edit : findChildren<LookupEdit *>())
+        edit->applyPreferences(preferences);
+}
+
+void BaseForm::hookSubWindow()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || sub == m_hookedSubWindow)
+        return;
+    m_hookedSubWindow = sub;
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, &BaseForm::applyLookupPreferences);
+}
+
+bool BaseForm::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        applyLookupPreferences();
+        break;
+    case QEvent::ParentChange:
+        hookSubWindow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void BaseForm::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_enterMovesFocus && (key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget *focus = focusWidget();
+        if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) || qobject_cast<QComboBox *>(focus)
+            || (focus && qobject_cast<QComboBox *>(focus->parentWidget()))) {
+            focusNextChild();
+            event->accept();
+            return;
+        }
+    }
+    if (m_escapeCloses && key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BaseForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    hookSubWindow();
+    if (!m_restored) {
+        m_restored = true;
+        restoreColumnWidths();
+        applyLookupPreferences();
+    }
+}
+
+void BaseForm::closeEvent(QCloseEvent *event)
+{
+    saveColumnWidths();
+    emit formClosed(m_formName);
+    QWidget::closeEvent(event);
+}
+
+} // namespace lis
