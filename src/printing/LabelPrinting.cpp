@@ -1,0 +1,416 @@
+#include "printing/LabelPrinting.h"
+
+#include "app/Interaction.h"
+#include "data/Database.h"
+#include "printing/Barcode.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace lis {
+
+namespace {
+
+QString dashedDate(const QString &d)
+{
+    return d.size() == 8 ? d.left(4) + u'-' + d.mid(4, 2) + u'-' + d.mid(6, 2) : d;
+}
+
+QString placeholders(size_t n)
+{
+    QStringList marks;
+    for (size_t i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+Params orderParams(const std::vector<qint64> &orders)
+{
+    Params p;
+    for (qint64 o : orders)
+        p << o;
+    return p;
+}
+
+QString shortHospitalName(Database &db)
+{
+    const auto row = db.firstRow(QStringLiteral("SELECT YYJC00, YYQC00 FROM XT_YYXX00 WHERE FLAG00 IN ('0', '1') "
+                                                "ORDER BY CASE FLAG00 WHEN '1' THEN 0 ELSE 1 END, YYID00 LIMIT 1"));
+    if (!row)
+        return QString();
+    const QString shortName = row->text(QStringLiteral("YYJC00")).trimmed();
+    return shortName.isEmpty() ? row->text(QStringLiteral("YYQC00")).trimmed() : shortName;
+}
+
+QFont labelFont(double points, bool bold = false)
+{
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+std::optional<std::vector<qint64>> parseOrderList(const QString &list)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s*'(\\d{1,18})'\\s*$"));
+    std::vector<qint64> orders;
+    const QStringList parts = list.split(u',');
+    if (list.trimmed().isEmpty())
+        return std::nullopt;
+    for (const QString &part : parts) {
+        const auto m = item.match(part);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const qint64 order = m.captured(1).toLongLong();
+        if (order != 0 && std::find(orders.begin(), orders.end(), order) == orders.end())
+            orders.push_back(order);
+    }
+    return orders;
+}
+
+QString makeOrderList(const std::vector<qint64> &orders)
+{
+    QString list = QStringLiteral("'0'");
+    for (qint64 o : orders)
+        list += QStringLiteral(",'%1'").arg(o);
+    return list;
+}
+
+std::vector<TubeLabel> loadTubeLabels(Database &db, const std::vector<qint64> &orders)
+{
+    std::vector<TubeLabel> labels;
+    if (orders.empty())
+        return labels;
+    // Every row of a tube, also rows of orders not in the list that share the tube.
+    const QString sql = QStringLiteral("SELECT * FROM VW_JY_YW0000 WHERE TXM000 IN (SELECT TXM000 FROM JY_YW0000 WHERE YJDJH0 IN (%1) "
+                                       "AND TXM000 IS NOT NULL AND TXM000 <> '') AND JGZT00 NOT IN ('3', '7') ORDER BY TXM000, JYYWID")
+                            .arg(placeholders(orders.size()));
+    for (const Row &r : db.rows(sql, orderParams(orders))) {
+        const QString code = r.text(QStringLiteral("TXM000")).trimmed();
+        if (labels.empty() || labels.back().barcode != code) {
+            TubeLabel l;
+            l.barcode = code;
+            l.name = r.text(QStringLiteral("BRXM00")).trimmed();
+            const QString age = r.text(QStringLiteral("NL0000")).trimmed();
+            l.sexAge
+                = (r.text(QStringLiteral("XBMC00")).trimmed() + u' ' + (age.isEmpty() ? QString() : age + r.text(QStringLiteral("NLDWMC"))))
+                      .trimmed();
+            l.patientNo = r.text(QStringLiteral("ZYHGHH")).trimmed();
+            l.bed = r.text(QStringLiteral("CH0000")).trimmed();
+            l.department = r.text(QStringLiteral("SZKS00")).trimmed();
+            l.specimen = r.text(QStringLiteral("BBMC00")).trimmed();
+            l.collectedAt
+                = (dashedDate(r.text(QStringLiteral("BBCYRQ")).trimmed()) + u' ' + r.text(QStringLiteral("BBCYSJ")).trimmed()).trimmed();
+            labels.push_back(l);
+        }
+        TubeLabel &l = labels.back();
+        const QString item = r.text(QStringLiteral("ZLXMJC")).trimmed();
+        if (!item.isEmpty() && !l.items.split(u'、').contains(item))
+            l.items = l.items.isEmpty() ? item : l.items + u'、' + item;
+        if (r.text(QStringLiteral("YXBZ00")) == QLatin1String("Y"))
+            l.urgent = true;
+    }
+    return labels;
+}
+
+QPageLayout LabelDocument::pageLayout() const
+{
+    return QPageLayout(QPageSize(QSizeF(48, 32), QPageSize::Millimeter, QStringLiteral("Label 48x32")), QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void LabelDocument::paintPage(PageCanvas &c, int page) const
+{
+    const TubeLabel &l = m_labels.at(page);
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    drawFittedText(c, c.rect(1.5, 1.0, 38, 4.2), (l.name + u' ' + l.sexAge).trimmed(), labelFont(9, true), left);
+    if (l.urgent)
+        drawFittedText(c, c.rect(40, 1.0, 6.5, 4.2), QStringLiteral("急"), labelFont(9, true), Qt::AlignRight | Qt::AlignVCenter);
+    QString second = l.patientNo;
+    if (!l.bed.isEmpty())
+        second += QStringLiteral(" %1床").arg(l.bed);
+    if (!l.department.isEmpty())
+        second += u' ' + l.department;
+    drawFittedText(c, c.rect(1.5, 5.2, 45, 3.6), second.trimmed(), labelFont(7), left);
+
+    const QRectF bars = barsRectMm();
+    Code128::encode(l.barcode).paint(c, c.rect(bars.x(), bars.y(), bars.width(), bars.height()));
+    drawFittedText(c, c.rect(1, bars.bottom() + 0.2, 46, 3.4), l.barcode, labelFont(8), Qt::AlignHCenter | Qt::AlignVCenter);
+    drawFittedText(c, c.rect(1.5, bars.bottom() + 3.6, 45, 3.3), (l.specimen + u' ' + l.collectedAt).trimmed(), labelFont(6.5), left);
+    drawFittedText(c, c.rect(1.5, bars.bottom() + 6.9, 45, 32 - bars.bottom() - 7.4), l.items, labelFont(7),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+}
+
+int ListDocument::rowsPerPage() const
+{
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    const double used = 9 + headerLines.size() * 5.0 + 6 + footLines.size() * 5.0 + 4;
+    return std::max(1, int((paint.height() - used) / 5.5));
+}
+
+int ListDocument::pageCount() const
+{
+    return std::max(1, int((rows.size() + rowsPerPage() - 1) / rowsPerPage()));
+}
+
+void ListDocument::paintPage(PageCanvas &c, int page) const
+{
+    QPainter &p = c.painter;
+    p.setPen(QPen(Qt::black, c.mm(0.25)));
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    const double left = paint.left(), width = paint.width();
+    double y = paint.top();
+    drawFittedText(c, c.rect(left, y, width, 8), heading, labelFont(13, true), Qt::AlignHCenter | Qt::AlignVCenter);
+    y += 9;
+    for (const QString &line : headerLines) {
+        drawFittedText(c, c.rect(left, y, width, 5), line, labelFont(9), Qt::AlignLeft | Qt::AlignVCenter);
+        y += 5;
+    }
+    std::vector<double> widths;
+    double fixed = 0;
+    int flexible = 0;
+    for (double w : columnWidths) {
+        fixed += w;
+        flexible += w <= 0 ? 1 : 0;
+    }
+    for (int i = 0; i < columnTitles.size(); ++i) {
+        const double w = i < int(columnWidths.size()) ? columnWidths[i] : 0;
+        widths.push_back(w > 0 ? w : std::max(5.0, (width - fixed) / std::max(1, flexible)));
+    }
+    auto line = [&](const QStringList &cells, bool bold) {
+        double x = left;
+        for (int i = 0; i < int(widths.size()); ++i) {
+            drawFittedText(c, c.rect(x, y, widths[i] - 0.8, 5.5), cells.value(i), labelFont(9, bold), Qt::AlignLeft | Qt::AlignVCenter);
+            x += widths[i];
+        }
+        y += 5.5;
+    };
+    p.drawLine(QPointF(c.mm(left), c.mm(y)), QPointF(c.mm(left + width), c.mm(y)));
+    line(columnTitles, true);
+    p.drawLine(QPointF(c.mm(left), c.mm(y)), QPointF(c.mm(left + width), c.mm(y)));
+    const int per = rowsPerPage();
+    for (int r = page * per; r < std::min(int(rows.size()), (page + 1) * per); ++r)
+        line(rows[r], false);
+    p.drawLine(QPointF(c.mm(left), c.mm(y)), QPointF(c.mm(left + width), c.mm(y)));
+    y += 1;
+    if (page == pageCount() - 1)
+        for (const QString &foot : footLines) {
+            drawFittedText(c, c.rect(left, y, width, 5), foot, labelFont(8.5), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+            y += 5;
+        }
+}
+
+bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staffId)
+{
+    const auto orders = parseOrderList(orderList);
+    if (!orders) {
+        env.ui.warn(labelText::badOrderList());
+        return false;
+    }
+    if (orders->empty())
+        return false;
+    Database &db = env.db;
+    const QString where = QStringLiteral(" WHERE YJDJH0 IN (%1) AND JGZT00 NOT IN ('3', '7') AND COALESCE(SFBZ00, '0') <> '6'")
+                              .arg(placeholders(orders->size()));
+    const auto rows
+        = db.rows(QStringLiteral("SELECT JYYWID, ZYGHID, BRID00, MZZYBZ, BBID00, TXM000, TXMQZ0, JGZT00, ZLXMJC FROM VW_JY_YW0000") + where
+                + QStringLiteral(" ORDER BY JYYWID"),
+            orderParams(*orders));
+
+    // Tubes still to number: the rows without barcode, by visit, category and specimen.
+    std::map<std::tuple<QString, QString, QString, QString>, std::vector<qint64>> tubes;
+    QStringList uncategorised;
+    bool anyLabelled = false;
+    for (const Row &r : rows) {
+        if (!r.text(QStringLiteral("TXM000")).trimmed().isEmpty()) {
+            anyLabelled = true;
+            continue;
+        }
+        if (r.text(QStringLiteral("JGZT00")) != QLatin1String("0"))
+            continue;
+        const QString prefix = r.text(QStringLiteral("TXMQZ0")).trimmed();
+        if (prefix.isEmpty()) {
+            uncategorised << r.text(QStringLiteral("ZLXMJC")).trimmed();
+            continue;
+        }
+        const QString visit
+            = r.text(QStringLiteral("MZZYBZ")) + u':' + r.text(QStringLiteral("ZYGHID")) + u':' + r.text(QStringLiteral("BRID00"));
+        tubes[{ visit, prefix, r.text(QStringLiteral("BBID00")).trimmed(), QString() }].push_back(r.integer(QStringLiteral("JYYWID")));
+    }
+    if (!uncategorised.isEmpty())
+        env.ui.warn(labelText::noCategory(uncategorised.join(u'、')));
+    if (tubes.empty() && !anyLabelled) {
+        env.ui.warn(labelText::nothingToLabel());
+        return false;
+    }
+
+    try {
+        Transaction tx(db);
+        const QString date = db.serverDate(), time = db.serverTime();
+        Statement store(db,
+            QStringLiteral("UPDATE JY_YW0000 SET TXM000 = ?, JGZT00 = '1', BBCYRQ = ?, BBCYSJ = ?, BBCJR0 = ? "
+                           "WHERE JYYWID = ? AND JGZT00 = '0' AND (TXM000 IS NULL OR TXM000 = '')"));
+        for (const auto &[key, ids] : tubes) {
+            const QString code = nextBarcode(db, std::get<1>(key));
+            for (qint64 id : ids)
+                if (store.exec({ code, date, time, staffId, id }) != 1) {
+                    env.ui.warn(labelText::takenMeanwhile());
+                    return false; // the guard rolls back
+                }
+        }
+        LabelDocument doc(loadTubeLabels(db, *orders));
+        if (doc.pageCount() == 0) {
+            env.ui.warn(labelText::nothingToLabel());
+            return false;
+        }
+        QString error;
+        if (!env.sink.print(doc, &error)) {
+            if (!error.isEmpty())
+                env.ui.error(error);
+            return false;
+        }
+        tx.commit();
+    } catch (const DbError &e) {
+        env.ui.error(e.engineText());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ListDocument> makeBarcodeReceipt(Database &db, const std::vector<qint64> &orders)
+{
+    auto doc = std::make_unique<ListDocument>();
+    doc->layout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    doc->heading = shortHospitalName(db) + QStringLiteral("检验条码回执单");
+    doc->columnTitles = { QStringLiteral("条形码"), QStringLiteral("标本"), QStringLiteral("检验项目"), QStringLiteral("采集时间") };
+    doc->columnWidths = { 28, 18, 0, 36 };
+    const auto labels = loadTubeLabels(db, orders);
+    if (!labels.empty()) {
+        const TubeLabel &first = labels.front();
+        doc->headerLines << QStringLiteral("姓名：%1  %2    门诊/住院号：%3").arg(first.name, first.sexAge, first.patientNo);
+    }
+    for (const TubeLabel &l : labels)
+        doc->rows.push_back({ l.barcode, l.specimen, l.items, l.collectedAt });
+    doc->footLines << QStringLiteral("共 %1 管").arg(labels.size());
+    return doc;
+}
+
+bool hzdTxmPrint(const PrintEnvironment &env, const QString &orderList, qint64)
+{
+    const auto orders = parseOrderList(orderList);
+    if (!orders) {
+        env.ui.warn(labelText::badOrderList());
+        return false;
+    }
+    try {
+        auto doc = makeBarcodeReceipt(env.db, *orders);
+        if (doc->rows.empty()) {
+            env.ui.warn(labelText::noBarcodes());
+            return false;
+        }
+        QString error;
+        if (!env.sink.print(*doc, &error)) {
+            if (!error.isEmpty())
+                env.ui.error(error);
+            return false;
+        }
+    } catch (const DbError &e) {
+        env.ui.error(e.engineText());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ListDocument> makePickupVoucher(Database &db, const QString &registrationNo, const std::vector<qint64> &orders)
+{
+    auto doc = std::make_unique<ListDocument>();
+    doc->layout = QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter);
+    doc->heading = shortHospitalName(db) + QStringLiteral("检验取单凭证");
+    doc->columnTitles = { QStringLiteral("条形码"), QStringLiteral("取单地点"), QStringLiteral("取单时间") };
+    doc->columnWidths = { 24, 26, 0 };
+    if (orders.empty())
+        return doc;
+    const Params params = orderParams(orders);
+    const auto head
+        = db.firstRow(QStringLiteral("SELECT BRXM00, BRLX00, ZYHGHH, BBCYRQ, BBCYSJ, QDXH00 FROM VW_JY_YW0000 WHERE YJDJH0 IN (%1) "
+                                     "ORDER BY CASE WHEN BBCYRQ IS NULL THEN 1 ELSE 0 END, JYYWID")
+                          .arg(placeholders(orders.size())),
+            params);
+    if (head) {
+        // The patient-type label is the category's two characters spread apart: "门 诊号：".
+        const QString type = head->text(QStringLiteral("BRLX00")).trimmed();
+        const QString typeLabel = type.size() == 2 ? QString(type[0]) + u' ' + type[1] : type;
+        const QString number = head->text(QStringLiteral("ZYHGHH")).trimmed();
+        doc->headerLines << QStringLiteral("姓名：%1    %2号：%3")
+                                .arg(head->text(QStringLiteral("BRXM00")).trimmed(), typeLabel, number.isEmpty() ? registrationNo : number);
+        doc->headerLines << QStringLiteral("采集时间：%1 %2")
+                                .arg(dashedDate(head->text(QStringLiteral("BBCYRQ")).trimmed()),
+                                    head->text(QStringLiteral("BBCYSJ")).trimmed());
+        const QString serial = head->text(QStringLiteral("QDXH00")).trimmed();
+        if (!serial.isEmpty())
+            doc->headerLines << QStringLiteral("取单序号：%1").arg(serial);
+    }
+    std::set<std::pair<QString, QString>> seen;
+    db.forEach(QStringLiteral("SELECT DISTINCT b.TXM000 AS TXM000, d.DDMC00 AS DDMC00, t.SJ0000 AS SJ0000 FROM YJ_YW0000 a "
+                              "JOIN JY_YW0000 b ON b.YJDJH0 = a.YJDJH0 "
+                              "LEFT JOIN JY_QDPZ00 c ON c.ZLXMID = a.ZLXMID "
+                              "LEFT JOIN JY_QDDD00 d ON d.DDID00 = c.DDID00 "
+                              "LEFT JOIN JY_QDSJ00 t ON t.SJID00 = c.SJID00 "
+                              "WHERE b.YJDJH0 IN (%1) AND b.TXM000 IS NOT NULL AND b.TXM000 <> '' ORDER BY b.TXM000")
+                   .arg(placeholders(orders.size())),
+        params, [&](const Row &r) {
+            const QString code = r.text(QStringLiteral("TXM000")).trimmed();
+            const QString place = r.text(QStringLiteral("DDMC00")).trimmed();
+            if (seen.insert({ code, place }).second)
+                doc->rows.push_back({ code, place, r.text(QStringLiteral("SJ0000")).trimmed() });
+        });
+    QStringList foot;
+    db.forEach(QStringLiteral("SELECT SJ0000 FROM JY_QDSJ00 WHERE SJID00 IN (-2, -1) ORDER BY SJID00"), {},
+        [&](const Row &r) { foot << r.text(QStringLiteral("SJ0000")).trimmed(); });
+    foot.removeAll(QString());
+    if (!foot.isEmpty())
+        doc->footLines << foot.join(u' ');
+    return doc;
+}
+
+bool hzdPrint(const PrintEnvironment &env, const QString &registrationNo, const QString &orderList)
+{
+    // The collection window passes the bare comma-joined order numbers ("0" when empty); the
+    // printing window passes the quoted list. Both are read as numbers only.
+    std::optional<std::vector<qint64>> orders = parseOrderList(orderList);
+    if (!orders) {
+        QStringList quoted;
+        for (const QString &part : orderList.split(u','))
+            quoted << u'\'' + part.trimmed() + u'\'';
+        orders = parseOrderList(quoted.join(u','));
+    }
+    if (!orders) {
+        env.ui.warn(labelText::badOrderList());
+        return false;
+    }
+    try {
+        auto doc = makePickupVoucher(env.db, registrationNo, *orders);
+        if (doc->rows.empty()) {
+            env.ui.warn(labelText::noBarcodes());
+            return false;
+        }
+        QString error;
+        if (!env.sink.print(*doc, &error)) {
+            if (!error.isEmpty())
+                env.ui.error(error);
+            return false;
+        }
+    } catch (const DbError &e) {
+        env.ui.error(e.engineText());
+        return false;
+    }
+    return true;
+}
+
+} // namespace lis

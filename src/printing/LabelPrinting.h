@@ -1,0 +1,119 @@
+#pragma once
+
+#include "printing/PrintDocument.h"
+#include "printing/ReportPrinting.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace lis {
+
+class Database;
+
+// An order list as the collection windows pass it: "'0'" followed by ",'<YJDJH0>'" per order.
+// Returns the order numbers ('0' dropped); nullopt when the text is not such a list, so nothing
+// from it ever reaches SQL but parsed numbers.
+std::optional<std::vector<qint64>> parseOrderList(const QString &list);
+QString makeOrderList(const std::vector<qint64> &orders);
+
+// What one tube label shows.
+struct TubeLabel {
+    QString barcode;
+    QString name;
+    QString sexAge; // "男 35岁"
+    QString patientNo; // outpatient or inpatient number
+    QString bed;
+    QString department; // ward or department
+    QString specimen;
+    QString items; // short names of the tests in the tube, joined by "、"
+    QString collectedAt; // "YYYY-MM-DD HH:MM:SS"
+    bool urgent = false;
+};
+
+// The tubes that carry the given orders, one label per barcode, in barcode order.
+std::vector<TubeLabel> loadTubeLabels(Database &db, const std::vector<qint64> &orders);
+
+// 48 mm x 32 mm labels, one per page: patient line, number/bed/ward line, Code 128 of the barcode
+// with its text under the bars, specimen and collection time, and the tests in the tube.
+class LabelDocument : public PrintDocument {
+public:
+    explicit LabelDocument(std::vector<TubeLabel> labels)
+        : m_labels(std::move(labels))
+    {
+    }
+    QString title() const override { return QStringLiteral("条形码标签"); }
+    QPageLayout pageLayout() const override;
+    int pageCount() const override { return int(m_labels.size()); }
+    void paintPage(PageCanvas &canvas, int page) const override;
+    const std::vector<TubeLabel> &labels() const { return m_labels; }
+
+    // Where the bars and the barcode text go on a label, in mm from its top-left corner.
+    static QRectF barsRectMm() { return QRectF(1, 9.2, 46, 9.5); }
+
+private:
+    std::vector<TubeLabel> m_labels;
+};
+
+// A list on one or more pages: a title, a few header lines, a table and foot lines. Serves the
+// barcode receipt and the pickup voucher.
+class ListDocument : public PrintDocument {
+public:
+    QString heading;
+    QStringList headerLines;
+    QStringList columnTitles;
+    std::vector<double> columnWidths; // mm; 0 shares the rest
+    std::vector<QStringList> rows;
+    QStringList footLines;
+    QPageLayout layout;
+
+    QString title() const override { return heading; }
+    QPageLayout pageLayout() const override { return layout; }
+    int pageCount() const override;
+    void paintPage(PageCanvas &canvas, int page) const override;
+
+private:
+    int rowsPerPage() const;
+};
+
+// Generates the barcodes of the listed orders (tubes grouped by patient visit, barcode category and
+// specimen; rows that have a barcode keep it), stores them on the request rows (state 0 -> 1 with
+// collection date, time and collector) and prints one label per tube. The barcodes are stored only
+// when the labels went out: a failed output leaves the rows as they were. (PrintTxmDll's TxmPrint.)
+bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staffId);
+// The receipt listing the barcodes of the listed orders. (HZDTxmPrint.)
+bool hzdTxmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staffId);
+// The patient's pickup voucher for the listed orders: hospital short name + "检验取单凭证", the
+// collection time, one line per tube with pickup place and time, and the two fixed foot lines of
+// JY_QDSJ00 (-2, -1). (QueryResult's HzdPrint.)
+bool hzdPrint(const PrintEnvironment &env, const QString &registrationNo, const QString &orderList);
+
+// The documents the three calls print, for previews and tests.
+std::unique_ptr<ListDocument> makeBarcodeReceipt(Database &db, const std::vector<qint64> &orders);
+std::unique_ptr<ListDocument> makePickupVoucher(Database &db, const QString &registrationNo, const std::vector<qint64> &orders);
+
+namespace labelText {
+inline QString badOrderList()
+{
+    return QStringLiteral("医嘱列表格式不对!");
+}
+inline QString noCategory(const QString &items)
+{
+    return QStringLiteral("该项目没有分配条形码类别，请与系统管理员联系!")
+        + (items.isEmpty() ? QString() : QStringLiteral("(%1)").arg(items));
+}
+inline QString nothingToLabel()
+{
+    return QStringLiteral("所选项目没有可打印的条形码!");
+}
+inline QString takenMeanwhile()
+{
+    return QStringLiteral("所选项目已被其他工作站处理，请刷新后重试!");
+}
+inline QString noBarcodes()
+{
+    return QStringLiteral("所选项目还没有条形码!");
+}
+}
+
+} // namespace lis

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFont>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace lis {
+
+// Layout of a patient report, read from a JSON file in reports/ (see reports/README.md for the
+// format). The built-in layout is the same format compiled in, so both go through one parser.
+struct ReportLayout {
+    struct Field {
+        QString label; // caption printed before the value ("姓名")
+        QString field; // sample field name (BRXM00, ...)
+    };
+    struct Column {
+        QString title;
+        QString field; // result field name (ZWMC00, JYJG00, ...)
+        double width = 0; // mm; 0 shares the rest of the line
+        Qt::Alignment align = Qt::AlignLeft;
+    };
+
+    QString name; // file base name or "built-in"
+    QPageLayout page;
+    QString title; // may hold {FIELD} placeholders of sample fields
+    QFont titleFont, headerFont, bodyFont, footerFont;
+    int headerColumns = 4;
+    std::vector<Field> header;
+    std::vector<Column> columns;
+    double rowHeight = 5; // mm per result line
+    int footerColumns = 4;
+    std::vector<Field> footer;
+
+    static ReportLayout builtIn();
+    // Parses a layout; on failure nullopt with the reason in *error.
+    static std::optional<ReportLayout> parse(const QByteArray &json, const QString &name, QString *error);
+
+    // The names a layout may use.
+    static const QStringList &sampleFields();
+    static const QStringList &resultFields();
+};
+
+struct LayoutChoice {
+    ReportLayout layout;
+    QString message; // non-empty when a named layout could not be used and the built-in one was
+};
+
+// The layout named by an instrument's BGMC00: "<reportsDir>/<name>.json" (an extension in the name,
+// such as ".fr3", is replaced). No name or no file gives the built-in layout quietly; a file that
+// cannot be read or parsed gives the built-in layout with a message naming the file and the fault.
+LayoutChoice chooseReportLayout(const QString &reportsDir, const QString &layoutName);
+
+// The folder beside the program where layouts live.
+QString defaultReportsDir();
+
+} // namespace lis

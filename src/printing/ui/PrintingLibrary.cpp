@@ -1,0 +1,79 @@
+#include "printing/ui/PrintingLibrary.h"
+
+#include "data/Database.h"
+#include "printing/LabelPrinting.h"
+#include "printing/ReportLayout.h"
+#include "printing/ReportPrinting.h"
+#include "printing/ResultQuery.h"
+#include "printing/ui/OutputDialog.h"
+#include "printing/ui/PrintingWindows.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace lis {
+
+bool PrintResult(QWidget *window, Database &db, const QString &testDate, const QString &firstSample, const QString &lastSample,
+    qint64 staffId, const QString &instrument, const QString &state, int)
+{
+    DialogSink sink(window);
+    MessageBoxInteraction ui(window);
+    ReportRequest request;
+    request.testDate = testDate;
+    request.firstSample = firstSample;
+    request.lastSample = lastSample;
+    request.staffId = staffId;
+    request.instrument = instrument;
+    request.state = state;
+    return printResult({ db, ui, sink, defaultReportsDir() }, request);
+}
+
+bool HzdPrint(QWidget *window, Database &db, const QString &registrationNo, const QString &orderList)
+{
+    DialogSink sink(window);
+    MessageBoxInteraction ui(window);
+    return hzdPrint({ db, ui, sink, defaultReportsDir() }, registrationNo, orderList);
+}
+
+bool TxmPrint(QWidget *window, Database &db, const QString &orderList, qint64 staffId)
+{
+    DialogSink sink(window);
+    MessageBoxInteraction ui(window);
+    return txmPrint({ db, ui, sink, defaultReportsDir() }, orderList, staffId);
+}
+
+bool HZDTxmPrint(QWidget *window, Database &db, const QString &orderList, qint64 staffId)
+{
+    DialogSink sink(window);
+    MessageBoxInteraction ui(window);
+    return hzdTxmPrint({ db, ui, sink, defaultReportsDir() }, orderList, staffId);
+}
+
+bool QueryJgFromLis(QWidget *window, Database &db, const std::function<void()> &callback, const QString &, const QString &departmentId)
+{
+    try {
+        if (!hasReports(db, departmentId))
+            return false;
+    } catch (const DbError &) {
+        return false;
+    }
+    auto *dialog = new ResultQueryWindow(db, departmentId, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (callback)
+        QObject::connect(dialog, &QDialog::finished, dialog, [callback](int) { callback(); });
+    dialog->show();
+    return true;
+}
+
+bool PrintTXM(QWidget *window, Database &db, const QString &departmentId, const QString &staffId)
+{
+    bool ok = false;
+    const qint64 staff = staffId.trimmed().toLongLong(&ok);
+    if (!ok)
+        return false;
+    InpatientLabelWindow dialog(db, departmentId, staff, window);
+    dialog.exec();
+    return true;
+}
+
+} // namespace lis

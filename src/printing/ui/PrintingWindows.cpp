@@ -1,0 +1,226 @@
+#include "printing/ui/PrintingWindows.h"
+
+#include "data/Database.h"
+#include "printing/LabelPrinting.h"
+#include "printing/ReportPrinting.h"
+#include "printing/ui/OutputDialog.h"
+#include "printing/ui/PrintingLibrary.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace lis {
+
+namespace {
+QDateEdit *dateEdit(const QDate &date, QWidget *parent)
+{
+    auto *e = new QDateEdit(date, parent);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return e;
+}
+
+QString ymd(const QDateEdit *e)
+{
+    return e->date().toString(QStringLiteral("yyyyMMdd"));
+}
+
+QDate serverToday(Database &db)
+{
+    return QDate::fromString(db.serverDate(), QStringLiteral("yyyyMMdd"));
+}
+} // namespace
+
+ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *parent)
+    : QDialog(parent)
+    , m_db(db)
+    , m_department(std::move(department))
+{
+    setWindowTitle(QStringLiteral("检验结果查询"));
+    auto *layout = new QVBoxLayout(this);
+    auto *conditions = new QHBoxLayout;
+    auto *form = new QFormLayout;
+    m_name = new QLineEdit(this);
+    m_patientNo = new QLineEdit(this);
+    m_barcode = new QLineEdit(this);
+    m_barcode->setObjectName(QStringLiteral("barcode"));
+    const QDate today = serverToday(db);
+    m_from = dateEdit(today.addDays(-7), this);
+    m_to = dateEdit(today, this);
+    form->addRow(QStringLiteral("姓名(&N)："), m_name);
+    form->addRow(QStringLiteral("门诊/住院号(&H)："), m_patientNo);
+    form->addRow(QStringLiteral("条形码(&B)："), m_barcode);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(m_from);
+    dates->addWidget(new QLabel(QStringLiteral("至"), this));
+    dates->addWidget(m_to);
+    form->addRow(QStringLiteral("检验日期(&D)："), dates);
+    conditions->addLayout(form, 1);
+    auto *buttons = new QVBoxLayout;
+    auto *find = new QPushButton(QStringLiteral("查询(&Q)"), this);
+    auto *print = new QPushButton(QStringLiteral("打印(&P)"), this);
+    auto *close = new QPushButton(QStringLiteral("退出(&X)"), this);
+    find->setDefault(true);
+    buttons->addWidget(find);
+    buttons->addWidget(print);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    conditions->addLayout(buttons);
+    layout->addLayout(conditions);
+
+    m_model = new QStandardItemModel(0, 9, this);
+    m_model->setHorizontalHeaderLabels({ QStringLiteral("检验日期"), QStringLiteral("样本号"), QStringLiteral("姓名"),
+        QStringLiteral("性别/年龄"), QStringLiteral("门诊/住院号"), QStringLiteral("科室"), QStringLiteral("条形码"),
+        QStringLiteral("检验项目"), QStringLiteral("状态") });
+    m_view = new QTableView(this);
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_view, 1);
+    m_status = new QLabel(this);
+    layout->addWidget(m_status);
+    // A scanned barcode ends with Enter: search at once.
+    connect(m_barcode, &QLineEdit::returnPressed, this, &ResultQueryWindow::search);
+    connect(find, &QPushButton::clicked, this, &ResultQueryWindow::search);
+    connect(print, &QPushButton::clicked, this, &ResultQueryWindow::printSelected);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(960, 560);
+}
+
+void ResultQueryWindow::search()
+{
+    ResultQueryFilter f;
+    f.name = m_name->text();
+    f.patientNo = m_patientNo->text();
+    f.barcode = m_barcode->text();
+    // A barcode or number finds the patient on any date.
+    if (f.barcode.trimmed().isEmpty() && f.patientNo.trimmed().isEmpty()) {
+        f.dateFrom = ymd(m_from);
+        f.dateTo = ymd(m_to);
+    }
+    f.department = m_department;
+    try {
+        m_rows = queryReports(m_db, f);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, Interaction::systemCaption(), e.engineText());
+        return;
+    }
+    m_model->removeRows(0, m_model->rowCount());
+    for (const auto &r : m_rows) {
+        QList<QStandardItem *> items;
+        for (const QString &t : { r.testDate, r.sampleNo, r.name, r.sexAge, r.patientNo, r.department, r.barcode, r.items, r.stateName })
+            items << new QStandardItem(t);
+        m_model->appendRow(items);
+    }
+    m_view->resizeColumnsToContents();
+    m_status->setText(m_rows.empty() ? QStringLiteral("查找不到记录!") : QStringLiteral("共 %1 份报告").arg(m_rows.size()));
+    m_barcode->selectAll();
+}
+
+void ResultQueryWindow::printSelected()
+{
+    const auto selected = m_view->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        QMessageBox::warning(this, Interaction::systemCaption(), QStringLiteral("请选择要打印的报告!"));
+        return;
+    }
+    for (const QModelIndex &index : selected) {
+        const ResultQueryRow &r = m_rows.at(index.row());
+        // Reviewed reports print as a first print, printed ones as a reprint.
+        PrintResult(this, m_db, r.testDate, r.sampleNo, r.sampleNo, 0, r.instrument, r.state);
+    }
+    search();
+}
+
+InpatientLabelWindow::InpatientLabelWindow(Database &db, QString ward, qint64 staffId, QWidget *parent)
+    : QDialog(parent)
+    , m_db(db)
+    , m_ward(std::move(ward))
+    , m_staffId(staffId)
+{
+    setWindowTitle(QStringLiteral("住院条形码打印"));
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    const QDate today = serverToday(db);
+    m_from = dateEdit(today.addDays(-3), this);
+    m_to = dateEdit(today, this);
+    bar->addWidget(new QLabel(QStringLiteral("申请日期："), this));
+    bar->addWidget(m_from);
+    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(m_to);
+    auto *refresh = new QPushButton(QStringLiteral("检索(&R)"), this);
+    auto *all = new QPushButton(QStringLiteral("全选(&A)"), this);
+    auto *print = new QPushButton(QStringLiteral("打印(&P)"), this);
+    auto *close = new QPushButton(QStringLiteral("退出(&X)"), this);
+    bar->addWidget(refresh);
+    bar->addStretch();
+    bar->addWidget(all);
+    bar->addWidget(print);
+    bar->addWidget(close);
+    layout->addLayout(bar);
+    m_model = new QStandardItemModel(0, 8, this);
+    m_model->setHorizontalHeaderLabels({ QStringLiteral("打印"), QStringLiteral("床号"), QStringLiteral("姓名"), QStringLiteral("检验项目"),
+        QStringLiteral("标本"), QStringLiteral("前缀"), QStringLiteral("条形码"), QStringLiteral("状态") });
+    m_view = new QTableView(this);
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_view, 1);
+    connect(refresh, &QPushButton::clicked, this, &InpatientLabelWindow::reload);
+    connect(all, &QPushButton::clicked, this, [this] {
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            m_model->item(r, 0)->setCheckState(Qt::Checked);
+    });
+    connect(print, &QPushButton::clicked, this, &InpatientLabelWindow::printTicked);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 540);
+    reload();
+}
+
+void InpatientLabelWindow::reload()
+{
+    try {
+        m_rows = inpatientLabelCandidates(m_db, m_ward, ymd(m_from), ymd(m_to));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, Interaction::systemCaption(), e.engineText());
+        return;
+    }
+    m_model->removeRows(0, m_model->rowCount());
+    for (const auto &c : m_rows) {
+        auto *tick = new QStandardItem;
+        tick->setCheckable(true);
+        tick->setCheckState(c.barcode.isEmpty() ? Qt::Checked : Qt::Unchecked);
+        QList<QStandardItem *> items { tick };
+        for (const QString &t : { c.bed, c.name, c.item, c.specimen, c.prefix, c.barcode, c.state })
+            items << new QStandardItem(t);
+        m_model->appendRow(items);
+    }
+    m_view->resizeColumnsToContents();
+}
+
+void InpatientLabelWindow::printTicked()
+{
+    std::vector<qint64> orders;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->item(r, 0)->checkState() == Qt::Checked && std::find(orders.begin(), orders.end(), m_rows[r].order) == orders.end())
+            orders.push_back(m_rows[r].order);
+    if (orders.empty()) {
+        QMessageBox::warning(this, Interaction::systemCaption(), QStringLiteral("请选择要打印的项目!"));
+        return;
+    }
+    if (!TxmPrint(this, m_db, makeOrderList(orders), m_staffId))
+        QMessageBox::warning(this, Interaction::systemCaption(), QStringLiteral("print error"));
+    reload();
+}
+
+} // namespace lis
