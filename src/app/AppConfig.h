@@ -12,23 +12,23 @@ namespace lis {
 // shared login framework of the hospital suite keeps here.
 struct LoginSettings {
     // [MAIN]
-    QString serverName;                           // SQLite file (relative to the config folder) or postgresql:// URL
-    QString userName;                             // database account where the engine has one
-    QString zskServerName = QStringLiteral("N");  // production database (switch form)
-    QString cxkServerName = QStringLiteral("N");  // read-only replica; equal to serverName shows a notice at login
-    QString loginType = QStringLiteral("0");      // "0" work number and password, else staff card
+    QString serverName; // SQLite file (relative to the config folder) or postgresql:// URL
+    QString userName; // database account where the engine has one
+    QString zskServerName = QStringLiteral("N"); // production database (switch form)
+    QString cxkServerName = QStringLiteral("N"); // read-only replica; equal to serverName shows a notice at login
+    QString loginType = QStringLiteral("0"); // "0" work number and password, else staff card
     // [LOGIN]
-    QString autoLogin = QStringLiteral("N");  // trimmed
-    QString autoUser;                         // trimmed
-    QString autoPass;                         // trimmed
+    QString autoLogin = QStringLiteral("N"); // trimmed
+    QString autoUser; // trimmed
+    QString autoPass; // trimmed
     // [OTHER]
-    QString sfdxtyx = QStringLiteral("N");  // "Y" allows a second running copy
-    QString xzdlbm;                         // restricts the login department list to this BMBH00
+    QString sfdxtyx = QStringLiteral("N"); // "Y" allows a second running copy
+    QString xzdlbm; // restricts the login department list to this BMBH00
     QString deptOnly = QStringLiteral("0");
-    QString yyid00;                          // hospital id filter of the login department list
-    QString mrckbh = QStringLiteral("0");    // default service window of the collection queue
-    QString cktcxg = QStringLiteral("0");    // queue window setting used on exit
-    QString csbb = QStringLiteral("N");      // test build: "Y", "N" or "Z" after the version check
+    QString yyid00; // hospital id filter of the login department list
+    QString mrckbh = QStringLiteral("0"); // default service window of the collection queue
+    QString cktcxg = QStringLiteral("0"); // queue window setting used on exit
+    QString csbb = QStringLiteral("N"); // test build: "Y", "N" or "Z" after the version check
     QString jhermjk = QStringLiteral("0");
     QString qbxemr = QStringLiteral("0");
     QString fyrysfyxpy = QStringLiteral("N");
@@ -40,14 +40,14 @@ struct LoginSettings {
     QString mzcflj = QStringLiteral("..\\MZCFFY");
     QString bqyzcflj = QStringLiteral("..\\BQYZCFFY");
     // [other]
-    QString sfxsgjl = QStringLiteral("N");  // not "N": window tab bar at the bottom of the main window
+    QString sfxsgjl = QStringLiteral("N"); // not "N": window tab bar at the bottom of the main window
     // [ICK] card reader periphery
     QString ickCom = QStringLiteral("1");
-    QString ickModel = QStringLiteral("MW-RD-SD");  // ICKJ
-    QString ickStaffCard = QStringLiteral("SLE4442");  // YGKL
-    QString ickStaffCard2;                             // YGKL2
-    QString ickPatientCard = QStringLiteral("SLE4442");  // BRKL
-    QString ickInsuranceCard = QStringLiteral("SLE4442");  // YBKL
+    QString ickModel = QStringLiteral("MW-RD-SD"); // ICKJ
+    QString ickStaffCard = QStringLiteral("SLE4442"); // YGKL
+    QString ickStaffCard2; // YGKL2
+    QString ickPatientCard = QStringLiteral("SLE4442"); // BRKL
+    QString ickInsuranceCard = QStringLiteral("SLE4442"); // YBKL
     int ickYb96 = 0;
     QString ickComIn = QStringLiteral("0");
     QString ickAutoC = QStringLiteral("0");
@@ -60,10 +60,10 @@ struct LoginSettings {
         QString exe;
         QString comIn;
     };
-    Interface ybjk{{}, QStringLiteral("YYSFJK.EXE"), {}};
-    Interface tljk{{}, QStringLiteral("MTYYJK.EXE"), {}};
-    Interface nhjk{{}, QStringLiteral("YYSFJK.EXE"), {}};
-    Interface dzqbjk{{}, QStringLiteral("YYSFJK.EXE"), {}};
+    Interface ybjk { {}, QStringLiteral("YYSFJK.EXE"), {} };
+    Interface tljk { {}, QStringLiteral("MTYYJK.EXE"), {} };
+    Interface nhjk { {}, QStringLiteral("YYSFJK.EXE"), {} };
+    Interface dzqbjk { {}, QStringLiteral("YYSFJK.EXE"), {} };
     // [VoiceShow]
     QString voiceShow = QStringLiteral("N");
     // [Printer]
@@ -77,10 +77,10 @@ struct LoginSettings {
 // Lis.INI (and Login.INI [LIS]): the laboratory settings of this workstation.
 struct LisSettings {
     // [YQSZ]
-    QString yqdh = QStringLiteral("LX");  // default instrument, upper case
+    QString yqdh = QStringLiteral("LX"); // default instrument, upper case
     QString bbmc = QStringLiteral("血液");
-    QString print = QStringLiteral("1");   // upper case
-    QString jsflag = QStringLiteral("N");  // upper case
+    QString print = QStringLiteral("1"); // upper case
+    QString jsflag = QStringLiteral("N"); // upper case
     QString yqPicPath;
     QString sfjybrtx = QStringLiteral("N");
     // [ZKSZ] folder for QC chart exports, always ending in a separator
@@ -111,11 +111,11 @@ struct LisSettings {
 // kept sealed (see BootstrapCredential.h), never in the clear.
 struct FirstLoginSettings {
     QString firstName;
-    QString firstPass;  // sealed text as stored
+    QString firstPass; // sealed text as stored
 };
 
 struct AppConfig {
-    QString configDir;  // absolute, without trailing separator
+    QString configDir; // absolute, without trailing separator
     LoginSettings login;
     LisSettings lis;
     FirstLoginSettings firstLogin;
@@ -123,10 +123,10 @@ struct AppConfig {
     // Database target named by SERVERNAME: a postgresql:// URL as written, a SQLite path
     // resolved against the configuration folder. Empty when SERVERNAME is empty.
     QString databaseTarget() const;
-    QString filePath(const QString &name) const;  // configDir + "/" + name
+    QString filePath(const QString &name) const; // configDir + "/" + name
 };
 
-QString defaultConfigDir();  // folder of the executable
+QString defaultConfigDir(); // folder of the executable
 // Reads Login.INI; the test-build notice (csbb.ini) is written here when CSBB is "Y".
 LoginSettings readLoginIni(const QString &configDir);
 // Reads Lis.INI and Login.INI [LIS].

@@ -20,10 +20,10 @@ struct AppContext {
     static QString programVersion() { return QStringLiteral("05.00.120416.000"); }
 
     AppConfig config;
-    std::unique_ptr<Database> db;  // the working connection; null until connectDatabase() succeeded
+    std::unique_ptr<Database> db; // the working connection; null until connectDatabase() succeeded
     Session session;
-    Parameters params;  // loaded at login for systemCode()
-    LabSettings lab;    // loaded by the main window (loadLabSettings)
+    Parameters params; // loaded at login for systemCode()
+    LabSettings lab; // loaded by the main window (loadLabSettings)
 
     bool isConnected() const { return db != nullptr; }
     Database &database() { return *db; }

@@ -18,7 +18,7 @@ struct LabSettings {
     // JY_JYKSBH is not stored: it only decides whether the login department is a laboratory one.
     bool isLabDepartment = false;
     int JY_TXMLENGTH = 10;
-    QString YS_ZHXMXZ = QStringLiteral("N");  // "Y" or "N" (first character of the stored value)
+    QString YS_ZHXMXZ = QStringLiteral("N"); // "Y" or "N" (first character of the stored value)
     bool JY_JGCLUSEJVS = false;
     QString JY_MZBRDKFS;
     bool JY_NEWXM_LIMIT = false;

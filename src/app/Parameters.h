@@ -22,7 +22,10 @@ public:
     // the default when there is none or its value is empty.
     QString getCS(const QString &name, const QString &fallback = {}) const;
     // The same as a flag: value == "Y".
-    bool flag(const QString &name, const QString &fallback = QStringLiteral("N")) const { return getCS(name, fallback) == QLatin1String("Y"); }
+    bool flag(const QString &name, const QString &fallback = QStringLiteral("N")) const
+    {
+        return getCS(name, fallback) == QLatin1String("Y");
+    }
 
     bool isLoaded() const { return m_loaded; }
     const QString &systemCode() const { return m_systemCode; }

@@ -1,4 +1,5 @@
 // lis-admin: creates, upgrades, checks and fills laboratory databases (SQLite file or PostgreSQL URL).
+#include "app/BootstrapCredential.h"
 #include "data/Database.h"
 #include "data/DemoData.h"
 #include "data/Migrations.h"
@@ -7,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QUrl>
+#include <QFileInfo>
+#include <QTextStream>
 #include <QDate>
 #include <QMap>
 #include <cstdio>
@@ -40,7 +43,10 @@ const char *const kUsage =
     "  seed-demo DB --password P     load the demo hospital (demo logins use password P)\n"
     "  generate DB --days N [--per-day R] [--end YYYYMMDD] [--seed S]\n"
     "                                add N days of realistic laboratory volume (about R requests a day)\n"
-    "  check DB                      report schema version, missing tables or columns and sequence health\n";
+    "  check DB                      report schema version, missing tables or columns and sequence health\n"
+    "  store-credential CONFIGDIR --name ACCOUNT\n"
+    "                                seal the PostgreSQL bootstrap account's password (read from standard\n"
+    "                                input) into CONFIGDIR/FirstLogin.INI with an owner-only key file\n";
 
 struct Args {
     QString command;
@@ -224,6 +230,33 @@ int cmdCheck(const Args &a)
     return r.healthy() ? 0 : 1;
 }
 
+int cmdStoreCredential(const Args &a)
+{
+    const QString name = a.options.value(QStringLiteral("name")).trimmed();
+    if (name.isEmpty()) {
+        err(QStringLiteral("store-credential needs --name ACCOUNT."));
+        return 2;
+    }
+    if (!QFileInfo(a.target).isDir()) {
+        err(QStringLiteral("configuration folder does not exist: %1").arg(a.target));
+        return 1;
+    }
+    // The password never travels on the command line, where other users could read it.
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    if (password.isEmpty()) {
+        err(QStringLiteral("no password on standard input."));
+        return 2;
+    }
+    const QString problem = storeBootstrapCredential(a.target, name, password);
+    if (!problem.isEmpty()) {
+        err(problem);
+        return 1;
+    }
+    out(QStringLiteral("Stored the bootstrap account %1 in %2 (sealed; key in %3).").arg(name, a.target, bootstrapKeyFileName()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -251,6 +284,8 @@ int main(int argc, char **argv)
             return cmdGenerate(*args);
         if (args->command == u"check")
             return cmdCheck(*args);
+        if (args->command == u"store-credential")
+            return cmdStoreCredential(*args);
         err(QStringLiteral("unknown command: %1").arg(args->command));
         std::fputs(kUsage, stderr);
         return 2;
