@@ -105,10 +105,10 @@ void saveUserParameters(Database &db, qint64 staffId, const std::map<QString, QS
     tx.commit();
 }
 
-UserSettings loadUserSettings(Database &db, qint64 staffId)
+StaffLookupSettings loadUserSettings(Database &db, qint64 staffId)
 {
     const auto values = userParameters(db, staffId);
-    UserSettings s;
+    StaffLookupSettings s;
     const auto read = [&values](QString &field, const char *name) {
         const auto it = values.find(QString::fromLatin1(name));
         if (it != values.end() && !it->second.isEmpty())

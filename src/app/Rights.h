@@ -50,7 +50,7 @@ std::map<QString, QString> userParameters(Database &db, qint64 staffId);
 void saveUserParameters(Database &db, qint64 staffId, const std::map<QString, QString> &values);
 
 // The settings the main window reads after login, with their defaults.
-struct UserSettings {
+struct StaffLookupSettings {
     QString skin; // SYSTEMSKIN
     QString inputMethod = QStringLiteral("王码五笔型"); // HZSRF0
     QString lookupColumn = QStringLiteral("拼音码"); // FZSRF0: "编码", "名称", "拼音码", "五笔码" or "所有"
@@ -61,6 +61,6 @@ struct UserSettings {
     QString reportPrinter; // JYBGDPRT
     QString specimenPrinter; // BB000PRT
 };
-UserSettings loadUserSettings(Database &db, qint64 staffId);
+StaffLookupSettings loadUserSettings(Database &db, qint64 staffId);
 
 } // namespace lis

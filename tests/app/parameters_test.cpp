@@ -190,7 +190,7 @@ TEST_F(RightsTest, OperationLogAndUserParameters)
     saveUserParameters(
         db(), 12, { { QStringLiteral("FZSRF0"), QStringLiteral("五笔码") }, { QStringLiteral("RTNRUM"), QStringLiteral("50") } });
     saveUserParameters(db(), 12, { { QStringLiteral("RTNRUM"), QStringLiteral("60") } });
-    const UserSettings u = loadUserSettings(db(), 12);
+    const StaffLookupSettings u = loadUserSettings(db(), 12);
     EXPECT_EQ(u.lookupColumn, QStringLiteral("五笔码"));
     EXPECT_EQ(u.lookupRowLimit, 60);
     EXPECT_EQ(u.inputMethod, QStringLiteral("王码五笔型"));

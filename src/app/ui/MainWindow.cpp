@@ -1,0 +1,948 @@
+#include "app/ui/MainWindow.h"
+
+#include "app/AppContext.h"
+#include "app/LoginReviewer.h"
+#include "app/MainWindowActions.h"
+#include "app/SessionLog.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/MainWindowNotices.h"
+#include "app/ui/MessageDialog.h"
+#include "app/ui/SqlToolDialog.h"
+#include "app/ui/SystemParamsWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lis {
+
+// ---- Message boxes ----
+
+namespace {
+QString captionOr(const QString &caption)
+{
+    return caption.isEmpty() ? Interaction::systemCaption() : caption;
+}
+} // namespace
+
+void MessageBoxInteraction::warn(const QString &text, const QString &caption)
+{
+    QMessageBox::warning(m_parent, captionOr(caption), text);
+}
+void MessageBoxInteraction::error(const QString &text, const QString &caption)
+{
+    QMessageBox::critical(m_parent, captionOr(caption), text);
+}
+void MessageBoxInteraction::inform(const QString &text, const QString &caption)
+{
+    QMessageBox::information(m_parent, captionOr(caption), text);
+}
+bool MessageBoxInteraction::ask(const QString &text, const QString &caption)
+{
+    return QMessageBox::question(
+               m_parent, caption.isEmpty() ? QStringLiteral("询问") : caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+bool MessageBoxInteraction::askOkCancel(const QString &text, const QString &caption)
+{
+    return QMessageBox::question(m_parent, captionOr(caption), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+std::optional<QString> MessageBoxInteraction::askText(const QString &prompt, const QString &caption, const QString &initial)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(m_parent, captionOr(caption), prompt, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(v) : std::nullopt;
+}
+std::optional<QString> MessageBoxInteraction::askChoice(const QString &prompt, const QStringList &choices, const QString &caption)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getItem(m_parent, captionOr(caption), prompt, choices, 0, false, &ok);
+    return ok ? std::optional<QString>(v) : std::nullopt;
+}
+std::optional<Interaction::Identity> MessageBoxInteraction::askIdentity(const QString &caption)
+{
+    bool ok = false;
+    const QString number = QInputDialog::getText(m_parent, captionOr(caption), QStringLiteral("工　号"), QLineEdit::Normal, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    const QString password = QInputDialog::getText(m_parent, captionOr(caption), QStringLiteral("密　码"), QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return Identity { number, password };
+}
+bool MessageBoxInteraction::progress(const QString &, qint64, qint64)
+{
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// ---- Main window ----
+
+MainWindow::MainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hooks, Interaction *ui, QWidget *parent)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_forms(std::move(forms))
+    , m_hooks(std::move(hooks))
+{
+    if (!ui) {
+        m_ownUi = std::make_unique<MessageBoxInteraction>(this);
+        ui = m_ownUi.get();
+    }
+    m_ui = ui;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(main_text::caption());
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    buildNotificationBox();
+    buildWindowTabs();
+
+    // The clock of the status bar follows the server: its offset is measured once, here.
+    if (m_app.isConnected()) {
+        try {
+            m_state.serverClockOffsetMs = QDateTime::currentDateTime().msecsTo(m_app.database().serverNow());
+        } catch (const DbError &) {
+            m_state.serverClockOffsetMs = 0;
+        }
+    }
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    const auto tick = [this] {
+        m_panels[5]->setText(
+            QDateTime::currentDateTime().addMSecs(m_state.serverClockOffsetMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    };
+    connect(m_clockTimer, &QTimer::timeout, this, tick);
+    tick();
+    m_clockTimer->start();
+
+    m_reportTimer = new QTimer(this);
+    m_reportTimer->setObjectName(QStringLiteral("Timer_JZBG"));
+    m_reportTimer->setInterval(kUrgentPollMs);
+    connect(m_reportTimer, &QTimer::timeout, this, &MainWindow::pollUrgentReports);
+    m_reportTimer->start();
+
+    m_lampTimer = new QTimer(this);
+    m_lampTimer->setObjectName(QStringLiteral("tmrWJZ"));
+    m_lampTimer->setInterval(kLampBlinkMs);
+    connect(m_lampTimer, &QTimer::timeout, this, [this] {
+        m_lampRed = !m_lampRed;
+        m_lamp->setStyleSheet(
+            QStringLiteral("background:%1; border-radius:8px;").arg(m_lampRed ? QStringLiteral("red") : QStringLiteral("yellow")));
+    });
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setObjectName(QStringLiteral("tmrZDZX"));
+    m_idleTimer->setInterval(1000);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        if (m_idle.tick()) {
+            m_idleTimer->stop();
+            switchUser();
+        }
+    });
+    qApp->installEventFilter(this);
+
+    m_noticeTimer = new QTimer(this);
+    connect(m_noticeTimer, &QTimer::timeout, this, &MainWindow::pollNotices);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::buildActions()
+{
+    for (const ActionDef &def : mainActions()) {
+        auto *a = new QAction(def.textInMenu(), this);
+        a->setObjectName(def.name);
+        a->setToolTip(def.caption);
+        a->setVisible(def.visible);
+        if (!def.shortcut.isEmpty())
+            a->setShortcut(QKeySequence(def.shortcut));
+        a->setEnabled(isSessionAction(def.name));
+        if (def.name == QLatin1String("Action_XT_toolbar")) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        const QString name = def.name;
+        connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
+        addAction(a); // shortcuts work whether or not the action sits in a menu
+        m_actions.insert(def.name, a);
+    }
+}
+
+void MainWindow::buildMenus()
+{
+    for (const MenuDef &def : mainMenus()) {
+        QMenu *menu = menuBar()->addMenu(def.title);
+        for (const MenuEntry &e : def.entries) {
+            switch (e.kind) {
+            case MenuEntry::Kind::Separator:
+                menu->addSeparator();
+                break;
+            case MenuEntry::Kind::Action:
+                menu->addAction(m_actions.value(e.id));
+                break;
+            case MenuEntry::Kind::Item: {
+                QAction *item = menu->addAction(e.caption);
+                item->setObjectName(e.id);
+                const QString id = e.id, form = e.formName;
+                connect(item, &QAction::triggered, this, [this, id, form] { runMenuItem(id, form); });
+                m_items.insert(e.id, item);
+                break;
+            }
+            }
+        }
+        if (def.title.startsWith(QStringLiteral("帮助")))
+            m_helpMenu = menu;
+    }
+    m_reportMenu = new QMenu(main_text::reportMenu(), this);
+    m_reportMenuAction = menuBar()->insertMenu(m_helpMenu ? m_helpMenu->menuAction() : nullptr, m_reportMenu);
+    m_reportMenuAction->setVisible(false);
+}
+
+void MainWindow::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("快捷方式"));
+    m_toolBar->setObjectName(QStringLiteral("CoolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const QString &entry : toolBarEntries()) {
+        if (entry == QLatin1String("-")) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction *a = m_actions.value(entry);
+        if (!a) {
+            a = new QAction(toolBarHint(entry), this);
+            a->setObjectName(QStringLiteral("tb_") + entry);
+            const QString id = entry;
+            connect(a, &QAction::triggered, this, [this, id] { runMenuItem(id, {}); });
+        }
+        m_toolBar->addAction(a);
+        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a))) {
+            button->setToolTip(toolBarHint(entry));
+            button->setText(toolBarHint(entry));
+        }
+    }
+    m_toolBar->addSeparator();
+    QAction *close = m_toolBar->addAction(QStringLiteral("退出"));
+    close->setObjectName(QStringLiteral("tb_close"));
+    close->setToolTip(QStringLiteral("退出系统"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::buildStatusBar()
+{
+    static const int widths[6] = { 70, 70, 80, 140, 290, 60 };
+    for (int i = 0; i < 6; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("SBarPanel%1").arg(i));
+        m_panels[i]->setMinimumWidth(widths[i]);
+        if (i != 1)
+            m_panels[i]->setAlignment(Qt::AlignCenter);
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addPermanentWidget(m_panels[i], i == 4 ? 1 : 0);
+    }
+    statusBar()->setObjectName(QStringLiteral("SBar"));
+}
+
+QLabel *MainWindow::statusPanel(int index) const
+{
+    return index >= 0 && index < 6 ? m_panels[index] : nullptr;
+}
+
+void MainWindow::buildNotificationBox()
+{
+    m_box = new QGroupBox(urgent_text::boxTitle(), centralWidget());
+    m_box->setObjectName(QStringLiteral("grpGHPWD"));
+    m_box->setAutoFillBackground(true);
+    auto *form = new QFormLayout;
+    m_boxWorkNumber = new QLineEdit(m_box);
+    m_boxWorkNumber->setObjectName(QStringLiteral("edtGH0000"));
+    m_boxPassword = new QLineEdit(m_box);
+    m_boxPassword->setObjectName(QStringLiteral("edtPWD000"));
+    m_boxPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("工　号"), m_boxWorkNumber);
+    form->addRow(QStringLiteral("密　码"), m_boxPassword);
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), m_box);
+    ok->setObjectName(QStringLiteral("BtnOK"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), m_box);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    m_lamp = new QLabel(m_box);
+    m_lamp->setObjectName(QStringLiteral("ald1"));
+    m_lamp->setFixedSize(16, 16);
+    m_lamp->setStyleSheet(QStringLiteral("background:yellow; border-radius:8px;"));
+    auto *lampRow = new QHBoxLayout;
+    lampRow->addWidget(m_lamp);
+    lampRow->addWidget(new QLabel(QStringLiteral("危急记录查询"), m_box));
+    lampRow->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *v = new QVBoxLayout(m_box);
+    v->addLayout(lampRow);
+    v->addLayout(form);
+    v->addLayout(buttons);
+    m_box->hide();
+    m_box->installEventFilter(this);
+    connect(m_boxWorkNumber, &QLineEdit::returnPressed, m_boxPassword, qOverload<>(&QWidget::setFocus));
+    connect(m_boxPassword, &QLineEdit::returnPressed, ok, &QPushButton::click);
+    connect(ok, &QPushButton::clicked, this, [this] { confirmReportTaker(m_boxWorkNumber->text(), m_boxPassword->text()); });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        hideUrgentBox();
+        // The notification comes back at the next poll rather than never again.
+        m_reportTimer->start();
+    });
+}
+
+void MainWindow::buildWindowTabs()
+{
+    m_tabPanel = new QWidget(centralWidget());
+    m_tabPanel->setObjectName(QStringLiteral("pnlTabs"));
+    auto *h = new QHBoxLayout(m_tabPanel);
+    h->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabBar(m_tabPanel);
+    m_tabs->setObjectName(QStringLiteral("TabSet"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSize(9);
+    m_tabs->setFont(f);
+    m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    h->addWidget(m_tabs, 1);
+    m_tabPanel->setMinimumHeight(23);
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_tabPanel);
+    const bool shown = m_app.config.login.sfxsgjl.trimmed().toUpper() != QLatin1String("N");
+    m_tabPanel->setVisible(shown);
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (auto *sub = m_tabs->tabData(index).value<QMdiSubWindow *>())
+            m_mdi->setActiveSubWindow(sub);
+    });
+    connect(m_tabs, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int index = m_tabs->tabAt(pos);
+        auto *sub = index >= 0 ? m_tabs->tabData(index).value<QMdiSubWindow *>() : nullptr;
+        if (!sub)
+            return;
+        QMenu menu(this);
+        QAction *close = menu.addAction(main_text::closeTab());
+        if (menu.exec(m_tabs->mapToGlobal(pos)) == close)
+            sub->close();
+    });
+    const QString icons = QDir(programDir()).filePath(QStringLiteral("任务栏图标.bmp"));
+    if (QFileInfo::exists(icons))
+        m_tabs->setProperty("tabIcon", icons);
+    m_tabTimer = new QTimer(this);
+    m_tabTimer->setInterval(200);
+    connect(m_tabTimer, &QTimer::timeout, this, &MainWindow::syncWindowTabs);
+    if (shown)
+        m_tabTimer->start();
+}
+
+void MainWindow::syncWindowTabs()
+{
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    bool same = m_tabs->count() == subs.size();
+    for (int i = 0; same && i < subs.size(); ++i)
+        same = m_tabs->tabData(i).value<QMdiSubWindow *>() == subs[i] && m_tabs->tabText(i) == subs[i]->windowTitle();
+    if (!same) {
+        const QString iconFile = m_tabs->property("tabIcon").toString();
+        while (m_tabs->count())
+            m_tabs->removeTab(0);
+        for (QMdiSubWindow *sub : subs) {
+            const int i = iconFile.isEmpty() ? m_tabs->addTab(sub->windowTitle()) : m_tabs->addTab(QIcon(iconFile), sub->windowTitle());
+            m_tabs->setTabData(i, QVariant::fromValue(sub));
+        }
+    }
+    QMdiSubWindow *active = m_mdi->activeSubWindow();
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->tabData(i).value<QMdiSubWindow *>() == active && m_tabs->currentIndex() != i)
+            m_tabs->setCurrentIndex(i);
+}
+
+QString MainWindow::programDir() const
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_prepared) {
+        m_prepared = true;
+        QTimer::singleShot(0, this, [this] {
+            if (prepare())
+                checkNoticesAfterLogin();
+        });
+    }
+}
+
+bool MainWindow::prepare()
+{
+    m_prepared = true;
+    if (!m_app.isConnected())
+        return false;
+    try {
+        if (auto fatal = prepareSession(m_app, m_state, QPrinterInfo::defaultPrinterName())) {
+            m_closing = true;
+            if (m_hooks.fatal) {
+                m_hooks.fatal(*fatal);
+            } else {
+                ErrorReport report;
+                report.caption = fatal->caption;
+                report.message = fatal->message;
+                report.details = fatal->details;
+                MessageDialog dialog(report, {}, this);
+                dialog.exec();
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+            }
+            return false;
+        }
+        applyRights();
+        updateStatusBar();
+        if (m_app.lab.JY_SFCYXZDL && m_hooks.groupChoice)
+            m_hooks.groupChoice(this);
+        armIdleLogoff();
+        m_toolBar->setVisible(m_actions.value(QStringLiteral("Action_XT_toolbar"))->isChecked());
+        applySkin();
+        const QString background
+            = QDir(programDir()).filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".jpg"));
+        if (QFileInfo::exists(background))
+            m_mdi->setBackground(QBrush(QPixmap(background)));
+    } catch (const DbError &e) {
+        reportDbError(e);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::applyRights()
+{
+    applyShellRights(m_app.database(), m_app.session.staffId, m_app.session.systemCode, m_state);
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        it.value()->setEnabled(m_state.isEnabled(it.key()));
+    // The query tool reads every table: only for those who keep the permission dictionary.
+    if (QAction *sql = m_items.value(menu_item::sqlTool()))
+        sql->setEnabled(m_app.session.staffId == 0 || m_state.isEnabled(QStringLiteral("Act_LIS_ZDWH_QXZDWH")));
+    rebuildReportMenu();
+    if (m_rightsHelpItems.isEmpty() && m_helpMenu) {
+        m_helpMenu->addSeparator();
+        QAction *notices = m_helpMenu->addAction(main_text::noticesItem());
+        notices->setObjectName(menu_item::notices());
+        connect(notices, &QAction::triggered, this, &MainWindow::openNoticeList);
+        QAction *skin = m_helpMenu->addAction(main_text::skinItem());
+        skin->setObjectName(menu_item::skin());
+        connect(skin, &QAction::triggered, this, &MainWindow::chooseSkin);
+        m_rightsHelpItems << notices << skin;
+        m_items.insert(menu_item::notices(), notices);
+        m_items.insert(menu_item::skin(), skin);
+    }
+}
+
+void MainWindow::rebuildReportMenu()
+{
+    m_reportMenu->clear();
+    for (const ReportEntry &r : m_state.reports) {
+        QAction *a = m_reportMenu->addAction(r.caption);
+        a->setObjectName(r.moduleCode);
+        const QString code = r.moduleCode, caption = r.caption;
+        connect(a, &QAction::triggered, this, [this, code, caption] { childShow(code, caption); });
+    }
+    m_reportMenuAction->setVisible(!m_state.reports.empty());
+}
+
+void MainWindow::updateStatusBar()
+{
+    const StatusBarLayout layout = statusBarLayout(m_app.session, m_app.params);
+    for (int i = 0; i < 5; ++i)
+        m_panels[i]->setText(layout.texts[i]);
+    m_panels[1]->setVisible(layout.widths[1] > 0);
+    if (QAction *a = m_items.value(menu_item::reviewerLogin()))
+        a->setVisible(layout.reviewerItemsVisible);
+    if (QAction *a = m_items.value(menu_item::reviewerLogout()))
+        a->setVisible(layout.reviewerItemsVisible);
+}
+
+void MainWindow::armIdleLogoff()
+{
+    m_idle.configure(m_app.config.lis.sfqyzdzx, m_app.lab.JY_XTZDZXSJJG);
+    if (m_idle.isActive())
+        m_idleTimer->start();
+    else
+        m_idleTimer->stop();
+}
+
+void MainWindow::applySkin()
+{
+    QString path = skinFilePath(QDir(programDir()).filePath(QStringLiteral("skins")), m_state.skin);
+    if (path.isEmpty() && !m_app.config.configDir.isEmpty())
+        path = skinFilePath(QDir(m_app.config.configDir).filePath(QStringLiteral("skins")), m_state.skin);
+    QString sheet;
+    if (!path.isEmpty()) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            sheet = QString::fromUtf8(f.readAll());
+    }
+    qApp->setStyleSheet(sheet);
+}
+
+void MainWindow::chooseSkin()
+{
+    QString dir = QDir(programDir()).filePath(QStringLiteral("skins"));
+    if (!QFileInfo::exists(dir) && !m_app.config.configDir.isEmpty())
+        dir = QDir(m_app.config.configDir).filePath(QStringLiteral("skins"));
+    const auto chosen = m_ui->askChoice(main_text::skinItem(), availableSkins(dir), main_text::skinItem());
+    if (!chosen)
+        return;
+    try {
+        saveSkinName(m_app.database(), m_app.session.staffId, *chosen);
+        m_state.skin = *chosen;
+        applySkin();
+    } catch (const DbError &e) {
+        reportDbError(e);
+    }
+}
+
+QMdiSubWindow *MainWindow::findChild(const QString &formName) const
+{
+    const QString key = FormRegistry::key(formName);
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget() && FormRegistry::key(sub->widget()->objectName()) == key)
+            return sub;
+    return nullptr;
+}
+
+QWidget *MainWindow::childShow(const QString &formName, const QString &function)
+{
+    QStringList open;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget())
+            open << sub->widget()->objectName();
+    const OpenDecision d = decideOpen(m_forms, formName, open, function);
+    switch (d.kind) {
+    case OpenDecision::Kind::Error:
+        m_ui->error(d.message);
+        return nullptr;
+    case OpenDecision::Kind::BringToFront: {
+        QMdiSubWindow *sub = findChild(formName);
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
+        sub->raise();
+        return sub->widget();
+    }
+    case OpenDecision::Kind::CreateChild:
+    case OpenDecision::Kind::CreateModal:
+        break;
+    }
+    QWidget *form = nullptr;
+    const FormContext context { m_app, m_state };
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        form = d.entry->create(context, d.kind == OpenDecision::Kind::CreateModal ? this : nullptr);
+        QApplication::restoreOverrideCursor();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        reportDbError(e);
+        return nullptr;
+    }
+    if (!form) {
+        m_ui->error(formNotAvailableMessage(formName, function));
+        return nullptr;
+    }
+    form->setObjectName(d.entry->name);
+    if (d.kind == OpenDecision::Kind::CreateModal) {
+        if (auto *dialog = qobject_cast<QDialog *>(form)) {
+            dialog->exec();
+            dialog->deleteLater();
+            return nullptr;
+        }
+        form->setParent(this, Qt::Dialog);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        return form;
+    }
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    emit childOpened(form);
+    return form;
+}
+
+void MainWindow::runAction(const QString &name)
+{
+    const ActionDef *def = findAction(name);
+    if (!def)
+        return;
+    if (name == QLatin1String("Action_XT_login0")) {
+        switchUser();
+    } else if (name == QLatin1String("Action_XT_exit00")) {
+        close();
+    } else if (name == QLatin1String("Action_XT_Password")) {
+        if (m_hooks.changePassword)
+            m_hooks.changePassword(this);
+        else
+            m_ui->error(formNotAvailableMessage(def->formName, def->caption));
+    } else if (name == QLatin1String("Action_XT_lock00")) {
+        if (m_hooks.lock)
+            m_hooks.lock(this);
+        else
+            m_ui->error(formNotAvailableMessage(QStringLiteral("frmLogout"), def->caption));
+    } else if (name == QLatin1String("Action_XT_toolbar")) {
+        m_toolBar->setVisible(m_actions.value(name)->isChecked());
+    } else if (name == QLatin1String("Act_LIS_JYSQ_JYSQDRR")) {
+        openRequestEntry();
+    } else {
+        switch (def->kind) {
+        case ActionKind::OpenForm:
+        case ActionKind::OpenModal:
+        case ActionKind::Special:
+            childShow(def->formName, def->textInMenu());
+            break;
+        case ActionKind::Unavailable:
+            m_ui->error(formNotAvailableMessage(def->formName, def->caption));
+            break;
+        case ActionKind::PermissionOnly:
+        case ActionKind::MenuHeader:
+            break;
+        }
+    }
+}
+
+void MainWindow::runMenuItem(const QString &id, const QString &formName)
+{
+    if (id == menu_item::reviewerLogin()) {
+        if (m_hooks.reviewerLogin) {
+            if (m_hooks.reviewerLogin(this))
+                updateStatusBar();
+        } else {
+            childShow(formName, QStringLiteral("审核用户登录"));
+        }
+    } else if (id == menu_item::reviewerLogout()) {
+        reviewerLogout();
+    } else if (id == menu_item::tile()) {
+        m_mdi->tileSubWindows();
+    } else if (id == menu_item::cascade()) {
+        m_mdi->cascadeSubWindows();
+    } else if (id == menu_item::closeAll()) {
+        m_mdi->closeAllSubWindows();
+    } else if (id == menu_item::sqlTool()) {
+        openSqlTool();
+    } else if (id == menu_item::calculator()) {
+        openCalculator();
+    } else if (id == menu_item::about()) {
+        openAbout();
+    } else if (!formName.isEmpty()) {
+        childShow(formName, m_items.value(id) ? m_items.value(id)->text() : QString());
+    }
+}
+
+void MainWindow::reviewerLogout()
+{
+    m_app.session.clearReviewer();
+    m_app.session.reviewerId = -1;
+    m_panels[1]->clear();
+}
+
+void MainWindow::openRequestEntry()
+{
+    const RequestEntryRoute route = requestEntryRoute(m_app.lab, m_state.requestEntryVersion5);
+    if (!route.askWorkNumber) {
+        childShow(route.formName, QStringLiteral("检验申请录入"));
+        return;
+    }
+    const auto number = m_ui->askText(QStringLiteral("请输入工号"), QStringLiteral("工号确认"));
+    if (!number || number->trimmed().isEmpty())
+        return;
+    try {
+        const auto row = m_app.database().firstRow(
+            QStringLiteral("SELECT YGBH00 FROM BM_YGBM00 WHERE UPPER(XKH000) = ?"), { number->trimmed().toUpper() });
+        if (!row) {
+            m_ui->warn(urgent_text::unknownWorkNumber(), urgent_text::hintCaption());
+            return;
+        }
+    } catch (const DbError &e) {
+        reportDbError(e);
+        return;
+    }
+    childShow(route.formName, QStringLiteral("检验申请录入"));
+}
+
+void MainWindow::openCalculator()
+{
+    for (const char *exe : { "gnome-calculator", "kcalc", "galculator", "xcalc" }) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(exe));
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return;
+    }
+    m_ui->inform(main_text::noCalculator());
+}
+
+void MainWindow::openSqlTool()
+{
+    SqlToolDialog dialog(m_app.database(), this);
+    dialog.exec();
+}
+
+void MainWindow::openAbout()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AboutDialog dialog(m_app, this);
+    QApplication::restoreOverrideCursor();
+    dialog.exec();
+}
+
+void MainWindow::openNoticeList()
+{
+    try {
+        NoticeListDialog dialog(validNotices(m_app.database(), m_app.session), this);
+        dialog.exec();
+    } catch (const DbError &e) {
+        reportDbError(e);
+    }
+}
+
+void MainWindow::checkNoticesAfterLogin()
+{
+    try {
+        if (countValidNotices(m_app.database(), m_app.session) > 0)
+            openNoticeList();
+        const NoticePolling polling = noticePolling(m_app.database());
+        if (polling.enabled) {
+            m_noticeTimer->setInterval(polling.intervalMs);
+            m_noticeTimer->start();
+        } else {
+            m_noticeTimer->stop();
+        }
+    } catch (const DbError &e) {
+        reportDbError(e);
+    }
+}
+
+void MainWindow::pollNotices()
+{
+    if (m_noticePopup && m_noticePopup->isVisible())
+        return;
+    try {
+        auto unread = unreadNotices(m_app.database(), m_app.session);
+        if (unread.empty())
+            return;
+        auto *popup = qobject_cast<NoticePopup *>(m_noticePopup.data());
+        if (!popup) {
+            popup = new NoticePopup(this);
+            connect(popup, &NoticePopup::acknowledged, this, [this](qint64 number) {
+                try {
+                    markNoticeRead(m_app.database(), m_app.session, number);
+                } catch (const DbError &e) {
+                    reportDbError(e);
+                }
+            });
+            m_noticePopup = popup;
+        }
+        popup->showNotices(m_app.session.staffName, unread);
+    } catch (const DbError &e) {
+        reportDbError(e);
+    }
+}
+
+void MainWindow::pollUrgentReports()
+{
+    if (!m_app.isConnected() || m_app.lab.isLabDepartment || !m_box->isHidden())
+        return;
+    try {
+        if (countPendingUrgentReports(m_app.database(), m_app.session.departmentId) == 0)
+            return;
+    } catch (const DbError &e) {
+        reportDbError(e);
+        return;
+    }
+    m_reportTimer->stop();
+    if (!m_ui->ask(urgent_text::question(), urgent_text::questionCaption())) {
+        m_reportTimer->start();
+        return;
+    }
+    showUrgentBox();
+}
+
+void MainWindow::showUrgentBox()
+{
+    m_box->adjustSize();
+    const QSize area = centralWidget()->size();
+    m_box->move(qMax(0, (area.width() - m_box->width()) / 2), qMax(0, (area.height() - m_box->height()) / 2));
+    m_box->show();
+    m_box->raise();
+    m_lampTimer->start();
+    m_boxWorkNumber->setFocus();
+}
+
+void MainWindow::hideUrgentBox()
+{
+    m_boxWorkNumber->clear();
+    m_boxPassword->clear();
+    m_box->hide();
+    m_lampTimer->stop();
+}
+
+void MainWindow::confirmReportTaker(const QString &workNumber, const QString &password)
+{
+    if (workNumber.trimmed().isEmpty())
+        return;
+    try {
+        const auto taker = verifyReportTaker(m_app.database(), *m_ui, m_app.session.systemCode, workNumber, password);
+        if (!taker)
+            return;
+        hideUrgentBox();
+        openUrgentList(*taker);
+    } catch (const DbError &e) {
+        reportDbError(e);
+    }
+}
+
+void MainWindow::openUrgentList(qint64 takerId)
+{
+    const qint64 department = m_app.session.departmentId;
+    const auto reports = pendingUrgentReports(m_app.database(), department);
+    UrgentReportDialog dialog(reports, this);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    m_reportTimer->start();
+    if (!ok)
+        return;
+    std::vector<qint64> ids;
+    for (const auto &r : reports)
+        ids.push_back(r.requestId);
+    acknowledgeUrgentReports(m_app.database(), takerId, department, ids);
+}
+
+void MainWindow::switchUser()
+{
+    m_mdi->closeAllSubWindows();
+    if (!m_hooks.switchUser) {
+        m_ui->error(formNotAvailableMessage(QStringLiteral("frmLogout"), QStringLiteral("系统注销")));
+        armIdleLogoff();
+        return;
+    }
+    if (!m_hooks.switchUser(this)) {
+        armIdleLogoff();
+        return;
+    }
+    if (prepare())
+        checkNoticesAfterLogin();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+        m_idle.reset();
+        break;
+    default:
+        break;
+    }
+    if (watched == m_box) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dragStart = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_box->pos();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+            m_box->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragStart);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && !m_ui->ask(main_text::closeQuestion(), main_text::closeCaption())) {
+        event->ignore();
+        return;
+    }
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        // A child refused to close (unsaved work): stay.
+        event->ignore();
+        return;
+    }
+    m_reportTimer->stop();
+    m_idleTimer->stop();
+    m_noticeTimer->stop();
+    if (!m_closing) {
+        try {
+            if (m_hooks.closeSession)
+                m_hooks.closeSession();
+            else if (m_app.isConnected() && m_app.session.sessionLogNo > 0)
+                closeSessionLog(m_app.database(), m_app.session, SessionEnd::ProgramExit);
+        } catch (const DbError &e) {
+            reportDbError(e);
+        }
+    }
+    m_closing = true;
+    event->accept();
+}
+
+void MainWindow::reportDbError(const DbError &e)
+{
+    MessageDialog::showDbError(e, {}, {}, {}, this);
+}
+
+void registerShellForms(FormRegistry &forms)
+{
+    forms.add(QStringLiteral("frmSysParams"),
+        [](const FormContext &c, QWidget *parent) -> QWidget * { return new PersonalSettingsWindow(c, parent); });
+    forms.add(QStringLiteral("frmJY_SystemParam"),
+        [](const FormContext &c, QWidget *parent) -> QWidget * { return new LabParameterWindow(c, parent); });
+}
+
+std::unique_ptr<QMainWindow> createMainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hooks)
+{
+    registerShellForms(forms);
+    return std::make_unique<MainWindow>(app, std::move(forms), std::move(hooks));
+}
+
+} // namespace lis

@@ -1,0 +1,143 @@
+#include "app/ui/MainWindowNotices.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace lis {
+
+namespace {
+QString noticeHeader(const Notice &n)
+{
+    QString when = n.publishedDate;
+    if (when.size() == 8)
+        when = when.left(4) + QLatin1Char('-') + when.mid(4, 2) + QLatin1Char('-') + when.mid(6, 2);
+    return QStringLiteral("%1  %2 %3").arg(n.title, when, n.publisher).trimmed();
+}
+} // namespace
+
+NoticeListDialog::NoticeListDialog(std::vector<Notice> notices, QWidget *parent)
+    : QDialog(parent)
+    , m_notices(std::move(notices))
+{
+    setWindowTitle(notice_text::windowCaption());
+    m_list = new QListWidget(this);
+    m_text = new QTextBrowser(this);
+    for (const Notice &n : m_notices)
+        m_list->addItem(noticeHeader(n));
+    if (m_notices.empty())
+        m_text->setPlainText(notice_text::noNotices());
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < int(m_notices.size()))
+            m_text->setPlainText(m_notices[row].text);
+    });
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(m_list);
+    split->addWidget(m_text);
+    split->setStretchFactor(1, 2);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(split, 1);
+    v->addWidget(buttons);
+    if (!m_notices.empty())
+        m_list->setCurrentRow(0);
+    resize(640, 400);
+}
+
+NoticePopup::NoticePopup(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(notice_text::popupCaption());
+    setModal(false);
+    m_greeting = new QLabel(this);
+    m_title = new QLabel(this);
+    QFont f = m_title->font();
+    f.setBold(true);
+    m_title->setFont(f);
+    m_title->setWordWrap(true);
+    m_text = new QTextBrowser(this);
+    m_read = new QPushButton(notice_text::markRead(), this);
+    auto *later = new QPushButton(QStringLiteral("稍后(&L)"), this);
+    connect(m_read, &QPushButton::clicked, this, [this] {
+        if (m_notices.empty())
+            return;
+        const qint64 number = m_notices.front().number;
+        m_notices.erase(m_notices.begin());
+        emit acknowledged(number);
+        if (m_notices.empty())
+            hide();
+        else
+            showCurrent();
+    });
+    connect(later, &QPushButton::clicked, this, &QWidget::hide);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_read);
+    buttons->addWidget(later);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(m_greeting);
+    v->addWidget(m_title);
+    v->addWidget(m_text, 1);
+    v->addLayout(buttons);
+    resize(420, 300);
+}
+
+void NoticePopup::showNotices(const QString &staffName, std::vector<Notice> notices)
+{
+    m_notices = std::move(notices);
+    m_greeting->setText(notice_text::greeting(staffName));
+    if (m_notices.empty()) {
+        hide();
+        return;
+    }
+    showCurrent();
+    show();
+    raise();
+}
+
+void NoticePopup::showCurrent()
+{
+    const Notice &n = m_notices.front();
+    m_title->setText(noticeHeader(n));
+    m_text->setPlainText(n.text);
+}
+
+UrgentReportDialog::UrgentReportDialog(const std::vector<UrgentReport> &reports, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(urgent_text::listCaption());
+    const QStringList headers { QStringLiteral("姓名"), QStringLiteral("类别"), QStringLiteral("床号"), QStringLiteral("条形码"),
+        QStringLiteral("检验日期"), QStringLiteral("样本号"), QStringLiteral("项目"), QStringLiteral("状态") };
+    m_table = new QTableWidget(int(reports.size()), int(headers.size()), this);
+    m_table->setHorizontalHeaderLabels(headers);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    for (int r = 0; r < int(reports.size()); ++r) {
+        const UrgentReport &u = reports[r];
+        const QString cells[] = { u.patientName, u.patientType, u.bed, u.barcode, u.testDate, u.sampleNumber, u.item, u.state };
+        for (int c = 0; c < int(headers.size()); ++c)
+            m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(m_table, 1);
+    v->addWidget(buttons);
+    resize(760, 360);
+}
+
+} // namespace lis

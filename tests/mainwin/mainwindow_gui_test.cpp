@@ -1,0 +1,129 @@
+#include "DbTest.h"
+#include "ScriptedInteraction.h"
+#include "app/AppContext.h"
+#include "app/MainWindowActions.h"
+#include "app/ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+using namespace lis;
+using namespace lis::test;
+
+namespace {
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+class MainWindowGuiTest : public DemoDbTest {
+protected:
+    void SetUp() override
+    {
+        DemoDbTest::SetUp();
+        app.db = openSecond();
+        app.session.staffId = 2; // 1001 检验技师
+        app.session.workNumber = QStringLiteral("1001");
+        app.session.staffName = u("李娜");
+        app.session.departmentId = 301;
+        app.session.departmentName = u("检验科");
+        app.params = Parameters::fromPairs({});
+    }
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        FormRegistry forms;
+        forms.add(QStringLiteral("FrmJY_jyjgcl_NEW"), [this](const FormContext &, QWidget *parent) -> QWidget * {
+            ++created;
+            return new QLabel(QStringLiteral("workbench"), parent);
+        });
+        registerShellForms(forms);
+        auto w = std::make_unique<MainWindow>(app, std::move(forms), MainWindowHooks {}, &ui);
+        EXPECT_TRUE(w->prepare());
+        return w;
+    }
+    AppContext app;
+    ScriptedInteraction ui;
+    int created = 0;
+};
+
+TEST_F(MainWindowGuiTest, SameActionTwiceBringsTheFirstWindowForward)
+{
+    auto w = makeWindow();
+    QAction *workbench = w->action(QStringLiteral("Act_LIS_JYJG_JYJGCL"));
+    ASSERT_TRUE(workbench && workbench->isEnabled());
+    workbench->trigger();
+    ASSERT_EQ(w->mdiArea()->subWindowList().size(), 1);
+    QWidget *first = w->mdiArea()->subWindowList().first()->widget();
+    EXPECT_EQ(first->objectName(), QStringLiteral("FrmJY_jyjgcl_NEW"));
+    ASSERT_NE(w->childShow(QStringLiteral("frmsysparams")), nullptr); // the personal settings screen
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2);
+    workbench->trigger();
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), first);
+    EXPECT_EQ(w->childShow(QStringLiteral("FRMJY_JYJGCL_new")), first);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MainWindowGuiTest, UnregisteredFormReportsAndOpensNothing)
+{
+    auto w = makeWindow();
+    w->action(QStringLiteral("Act_LIS_JYJG_JYJGHB"))->trigger(); // sample merge: not registered here
+    EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(ui.texts_of(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(ui.texts_of(QStringLiteral("error")).first().contains(u("样本合并转移")));
+    EXPECT_EQ(w->childShow(QStringLiteral("NoSuchForm")), nullptr);
+}
+
+TEST_F(MainWindowGuiTest, ActionsFollowTheModuleRightsAndMenusStayUsable)
+{
+    auto w = makeWindow();
+    EXPECT_FALSE(w->action(QStringLiteral("Act_LIS_ZDWH_BGXMZD"))->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("Act_LIS_SJGL_SJRK00"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("Act_LIS_SJGL_SJKCCX"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("Action_XT_exit00"))->isEnabled());
+    EXPECT_TRUE(w->menuItem(menu_item::tile())->isEnabled());
+    EXPECT_TRUE(w->menuItem(menu_item::about())->isEnabled());
+    EXPECT_FALSE(w->menuItem(menu_item::sqlTool())->isEnabled());
+    EXPECT_NE(w->menuItem(menu_item::notices()), nullptr);
+    EXPECT_FALSE(w->action(QStringLiteral("Act_LIS_CKBRTX"))->isVisible());
+    EXPECT_FALSE(w->shellState().photoPermission);
+    QStringList titles;
+    for (QAction *m : w->menuBar()->actions())
+        if (m->isVisible())
+            titles << m->text();
+    EXPECT_EQ(titles.first(), u("系统维护(&U)"));
+    EXPECT_EQ(titles.last(), u("帮助(&H)"));
+    EXPECT_EQ(w->statusPanel(0)->text(), u("李娜"));
+    EXPECT_FALSE(w->statusPanel(1)->isVisibleTo(w.get()));
+    EXPECT_EQ(w->statusPanel(2)->text(), u("检验科"));
+}
+
+TEST_F(MainWindowGuiTest, WardGetsTheUrgentReportQuestionAndTheBox)
+{
+    app.session.departmentId = 201; // a ward: not a laboratory department
+    auto w = makeWindow();
+    ASSERT_FALSE(app.lab.isLabDepartment);
+    const QString today = db().serverDate();
+    db().exec(QStringLiteral("INSERT INTO JY_YW0000 (JYYWID, SQKS00, SQBQ00, JGZT00, YXBZ00, PYRQ00) VALUES (990001, 0, 201, '6', 'Y', ?)"),
+        { today });
+    ui.answers = { false, true };
+    w->pollUrgentReports();
+    ASSERT_EQ(ui.texts_of(QStringLiteral("ask")), QStringList { u("急诊-危急值 检验报告已完成,请查收!!!") });
+    EXPECT_EQ(ui.messages.back().caption, u("询问"));
+    EXPECT_FALSE(w->notificationBox()->isVisibleTo(w.get()));
+    w->pollUrgentReports();
+    EXPECT_TRUE(w->notificationBox()->isVisibleTo(w.get()));
+    // Pending: no second question while the box is open.
+    w->pollUrgentReports();
+    EXPECT_EQ(ui.texts_of(QStringLiteral("ask")).size(), 2);
+    w->confirmReportTaker(QStringLiteral("9999"), QStringLiteral("x"));
+    EXPECT_EQ(ui.messages.back().text, u("不存在该工号,请重新输入"));
+    EXPECT_TRUE(w->notificationBox()->isVisibleTo(w.get()));
+}
