@@ -79,7 +79,7 @@ std::optional<QString> unscramble(const QString &scrambled, const QString &key)
         state = static_cast<quint8>((state * 33u + c) & 0xFFu);
     }
     const QString plain = QString::fromUtf8(out);
-    if (plain.toUtf8() != out)  // not valid UTF-8: not a scrambled text under this key
+    if (plain.toUtf8() != out) // not valid UTF-8: not a scrambled text under this key
         return std::nullopt;
     return plain;
 }

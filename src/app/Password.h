@@ -40,8 +40,8 @@ bool needsRehash(const QString &stored);
 
 enum class Match {
     No,
-    Hash,    // matched the Argon2id string
-    Digest,  // matched the older digest form: should be converted
+    Hash, // matched the Argon2id string
+    Digest, // matched the older digest form: should be converted
 };
 
 // Checks a typed password against a stored digest column (YHKL00 or YHKL01): an Argon2id string

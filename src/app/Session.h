@@ -21,7 +21,8 @@ struct Session {
     QString groupLevel;      // XT_XTZB00.ZBJB00
     QString sessionId;       // the database session of the working connection
     qint64 sessionLogNo = 0; // XT_XTRZ00.LSH000
-    QString computerName;
+    QString computerName;        // XT_XTRZ00.DLJSJ0, XT_ERROR0.E_JSJ0
+    QString workstationAddress;  // address the service-window registration looks up (XT_SQIPDZ.IP0000)
     QString serverInstance = QStringLiteral("HIS");
     QString serverHost = QStringLiteral("NT_SERVER");
     QString subsystemVersion;   // XT_YYXT00.XTBB00
@@ -30,6 +31,19 @@ struct Session {
     QString reviewerWorkNumber;
     QString reviewerName;
     QString systemCode = QStringLiteral("J");
+    // Service-window registration of this workstation (XT_SQIPDZ.JQBH00, BM_CKBM00.CKBH00); empty
+    // when the registration is off or the workstation has no device.
+    QString serviceDevice;
+    QString serviceWindow;
+    bool automaticLogin = false;  // logged in from AUTOLOGIN: no password-age check
+
+    bool hasReviewer() const { return reviewerId > 0; }
+    void clearReviewer()
+    {
+        reviewerId = 0;
+        reviewerWorkNumber.clear();
+        reviewerName.clear();
+    }
 
     bool isLoggedIn() const { return staffId > 0; }
 };

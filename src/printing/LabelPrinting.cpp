@@ -54,6 +54,45 @@ QFont labelFont(double points, bool bold = false)
     return f;
 }
 
+// What the barcode receipt lists per tube.
+struct TubeSummary {
+    QString barcode, name, sexAge, patientNo, specimen, items, collectedAt;
+};
+
+std::vector<TubeSummary> loadTubeSummaries(Database &db, const std::vector<qint64> &orders)
+{
+    std::vector<TubeSummary> tubes;
+    if (orders.empty())
+        return tubes;
+    const QString sql
+        = QStringLiteral("SELECT TXM000, BRXM00, XBMC00, NL0000, NLDWMC, ZYHGHH, BBMC00, BBCYRQ, BBCYSJ, ZLXMJC FROM VW_JY_YW0000 "
+                         "WHERE TXM000 IN (SELECT TXM000 FROM JY_YW0000 WHERE YJDJH0 IN (%1) AND TXM000 IS NOT NULL "
+                         "AND TXM000 <> '') AND JGZT00 NOT IN ('3', '7') ORDER BY TXM000, JYYWID")
+              .arg(placeholders(orders.size()));
+    for (const Row &r : db.rows(sql, orderParams(orders))) {
+        const QString code = r.text(QStringLiteral("TXM000")).trimmed();
+        if (tubes.empty() || tubes.back().barcode != code) {
+            TubeSummary t;
+            t.barcode = code;
+            t.name = r.text(QStringLiteral("BRXM00")).trimmed();
+            const QString age = r.text(QStringLiteral("NL0000")).trimmed();
+            t.sexAge
+                = (r.text(QStringLiteral("XBMC00")).trimmed() + u' ' + (age.isEmpty() ? QString() : age + r.text(QStringLiteral("NLDWMC"))))
+                      .trimmed();
+            t.patientNo = r.text(QStringLiteral("ZYHGHH")).trimmed();
+            t.specimen = r.text(QStringLiteral("BBMC00")).trimmed();
+            t.collectedAt
+                = (dashedDate(r.text(QStringLiteral("BBCYRQ")).trimmed()) + u' ' + r.text(QStringLiteral("BBCYSJ")).trimmed()).trimmed();
+            tubes.push_back(t);
+        }
+        TubeSummary &t = tubes.back();
+        const QString item = r.text(QStringLiteral("ZLXMJC")).trimmed();
+        if (!item.isEmpty() && !t.items.split(u'、').contains(item))
+            t.items = t.items.isEmpty() ? item : t.items + u'、' + item;
+    }
+    return tubes;
+}
+
 } // namespace
 
 std::optional<std::vector<qint64>> parseOrderList(const QString &list)
@@ -87,34 +126,24 @@ std::vector<TubeLabel> loadTubeLabels(Database &db, const std::vector<qint64> &o
     std::vector<TubeLabel> labels;
     if (orders.empty())
         return labels;
-    // Every row of a tube, also rows of orders not in the list that share the tube.
-    const QString sql = QStringLiteral("SELECT * FROM VW_JY_YW0000 WHERE TXM000 IN (SELECT TXM000 FROM JY_YW0000 WHERE YJDJH0 IN (%1) "
-                                       "AND TXM000 IS NOT NULL AND TXM000 <> '') AND JGZT00 NOT IN ('3', '7') ORDER BY TXM000, JYYWID")
+    const QString sql = QStringLiteral("SELECT TXM000, JBXX00, JBXX01, JBXX02, XMMC00 FROM VW_JY_TXMCJD WHERE TXM000 IN "
+                                       "(SELECT TXM000 FROM JY_YW0000 WHERE YJDJH0 IN (%1) AND TXM000 IS NOT NULL AND TXM000 <> '') "
+                                       "AND JGZT00 NOT IN ('3', '7') ORDER BY TXM000, JYYWID")
                             .arg(placeholders(orders.size()));
     for (const Row &r : db.rows(sql, orderParams(orders))) {
         const QString code = r.text(QStringLiteral("TXM000")).trimmed();
         if (labels.empty() || labels.back().barcode != code) {
             TubeLabel l;
             l.barcode = code;
-            l.name = r.text(QStringLiteral("BRXM00")).trimmed();
-            const QString age = r.text(QStringLiteral("NL0000")).trimmed();
-            l.sexAge
-                = (r.text(QStringLiteral("XBMC00")).trimmed() + u' ' + (age.isEmpty() ? QString() : age + r.text(QStringLiteral("NLDWMC"))))
-                      .trimmed();
-            l.patientNo = r.text(QStringLiteral("ZYHGHH")).trimmed();
-            l.bed = r.text(QStringLiteral("CH0000")).trimmed();
-            l.department = r.text(QStringLiteral("SZKS00")).trimmed();
-            l.specimen = r.text(QStringLiteral("BBMC00")).trimmed();
-            l.collectedAt
-                = (dashedDate(r.text(QStringLiteral("BBCYRQ")).trimmed()) + u' ' + r.text(QStringLiteral("BBCYSJ")).trimmed()).trimmed();
+            // The patient lines are the same on every row of a tube: the first row's serve the label.
+            l.lines = { r.text(QStringLiteral("JBXX00")).trimmed(), r.text(QStringLiteral("JBXX01")).trimmed(),
+                r.text(QStringLiteral("JBXX02")).trimmed() };
             labels.push_back(l);
         }
         TubeLabel &l = labels.back();
-        const QString item = r.text(QStringLiteral("ZLXMJC")).trimmed();
+        const QString item = r.text(QStringLiteral("XMMC00")).trimmed();
         if (!item.isEmpty() && !l.items.split(u'、').contains(item))
             l.items = l.items.isEmpty() ? item : l.items + u'、' + item;
-        if (r.text(QStringLiteral("YXBZ00")) == QLatin1String("Y"))
-            l.urgent = true;
     }
     return labels;
 }
@@ -128,23 +157,13 @@ QPageLayout LabelDocument::pageLayout() const
 void LabelDocument::paintPage(PageCanvas &c, int page) const
 {
     const TubeLabel &l = m_labels.at(page);
-    const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    drawFittedText(c, c.rect(1.5, 1.0, 38, 4.2), (l.name + u' ' + l.sexAge).trimmed(), labelFont(9, true), left);
-    if (l.urgent)
-        drawFittedText(c, c.rect(40, 1.0, 6.5, 4.2), QStringLiteral("急"), labelFont(9, true), Qt::AlignRight | Qt::AlignVCenter);
-    QString second = l.patientNo;
-    if (!l.bed.isEmpty())
-        second += QStringLiteral(" %1床").arg(l.bed);
-    if (!l.department.isEmpty())
-        second += u' ' + l.department;
-    drawFittedText(c, c.rect(1.5, 5.2, 45, 3.6), second.trimmed(), labelFont(7), left);
-
-    const QRectF bars = barsRectMm();
-    Code128::encode(l.barcode).paint(c, c.rect(bars.x(), bars.y(), bars.width(), bars.height()));
-    drawFittedText(c, c.rect(1, bars.bottom() + 0.2, 46, 3.4), l.barcode, labelFont(8), Qt::AlignHCenter | Qt::AlignVCenter);
-    drawFittedText(c, c.rect(1.5, bars.bottom() + 3.6, 45, 3.3), (l.specimen + u' ' + l.collectedAt).trimmed(), labelFont(6.5), left);
-    drawFittedText(c, c.rect(1.5, bars.bottom() + 6.9, 45, 32 - bars.bottom() - 7.4), l.items, labelFont(7),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    const auto mm = [&c](const QRectF &r) { return c.rect(r.x(), r.y(), r.width(), r.height()); };
+    for (int i = 0; i < 3; ++i)
+        drawFittedText(c, mm(lineRectMm(i)), l.lines.value(i), labelFont(i == 0 ? 8.5 : 7.5, i == 0), Qt::AlignLeft | Qt::AlignVCenter);
+    // The bars carry no text of their own: the barcode is printed once, under the item names.
+    Code128::encode(l.barcode).paint(c, mm(barsRectMm()));
+    drawFittedText(c, mm(itemsRectMm()), l.items, labelFont(7.5), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+    drawFittedText(c, mm(barcodeTextRectMm()), l.barcode, labelFont(8), Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
 int ListDocument::rowsPerPage() const
@@ -290,14 +309,14 @@ std::unique_ptr<ListDocument> makeBarcodeReceipt(Database &db, const std::vector
     doc->heading = shortHospitalName(db) + QStringLiteral("检验条码回执单");
     doc->columnTitles = { QStringLiteral("条形码"), QStringLiteral("标本"), QStringLiteral("检验项目"), QStringLiteral("采集时间") };
     doc->columnWidths = { 28, 18, 0, 36 };
-    const auto labels = loadTubeLabels(db, orders);
-    if (!labels.empty()) {
-        const TubeLabel &first = labels.front();
+    const auto tubes = loadTubeSummaries(db, orders);
+    if (!tubes.empty()) {
+        const TubeSummary &first = tubes.front();
         doc->headerLines << QStringLiteral("姓名：%1  %2    门诊/住院号：%3").arg(first.name, first.sexAge, first.patientNo);
     }
-    for (const TubeLabel &l : labels)
-        doc->rows.push_back({ l.barcode, l.specimen, l.items, l.collectedAt });
-    doc->footLines << QStringLiteral("共 %1 管").arg(labels.size());
+    for (const TubeSummary &t : tubes)
+        doc->rows.push_back({ t.barcode, t.specimen, t.items, t.collectedAt });
+    doc->footLines << QStringLiteral("共 %1 管").arg(tubes.size());
     return doc;
 }
 

@@ -4,6 +4,7 @@
 #include "printing/ReportPrinting.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -17,25 +18,20 @@ class Database;
 std::optional<std::vector<qint64>> parseOrderList(const QString &list);
 QString makeOrderList(const std::vector<qint64> &orders);
 
-// What one tube label shows.
+// One tube label, from the rows of VW_JY_TXMCJD that share a barcode.
 struct TubeLabel {
-    QString barcode;
-    QString name;
-    QString sexAge; // "男 35岁"
-    QString patientNo; // outpatient or inpatient number
-    QString bed;
-    QString department; // ward or department
-    QString specimen;
-    QString items; // short names of the tests in the tube, joined by "、"
-    QString collectedAt; // "YYYY-MM-DD HH:MM:SS"
-    bool urgent = false;
+    QString barcode; // TXM000
+    QStringList lines; // JBXX00, JBXX01, JBXX02: the patient lines
+    QString items; // XMMC00 of the tube's requests, joined by "、"
 };
 
-// The tubes that carry the given orders, one label per barcode, in barcode order.
+// The tubes that carry the given orders, one label per barcode, in barcode order. Every request in
+// such a tube counts, also those of orders not in the list; returned and deleted requests do not.
 std::vector<TubeLabel> loadTubeLabels(Database &db, const std::vector<qint64> &orders);
 
-// 48 mm x 32 mm labels, one per page: patient line, number/bed/ward line, Code 128 of the barcode
-// with its text under the bars, specimen and collection time, and the tests in the tube.
+// 48 mm x 32 mm labels, one per page (the layout of PRINT_TXM): the three patient lines, the Code
+// 128 bars of the barcode without text of their own, centred, the item names stretched over the
+// height that is left, and the barcode as text centred under them.
 class LabelDocument : public PrintDocument {
 public:
     explicit LabelDocument(std::vector<TubeLabel> labels)
@@ -48,8 +44,11 @@ public:
     void paintPage(PageCanvas &canvas, int page) const override;
     const std::vector<TubeLabel> &labels() const { return m_labels; }
 
-    // Where the bars and the barcode text go on a label, in mm from its top-left corner.
-    static QRectF barsRectMm() { return QRectF(1, 9.2, 46, 9.5); }
+    // Where each part goes on a label, in mm from its top-left corner.
+    static QRectF lineRectMm(int line) { return QRectF(1.5, 0.8 + 3.4 * line, 45, 3.4); }
+    static QRectF barsRectMm() { return QRectF(1, 11.2, 46, 8.8); }
+    static QRectF itemsRectMm() { return QRectF(1.5, 20.4, 45, 7.6); }
+    static QRectF barcodeTextRectMm() { return QRectF(1, 28.1, 46, 3.4); }
 
 private:
     std::vector<TubeLabel> m_labels;

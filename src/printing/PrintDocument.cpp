@@ -92,6 +92,10 @@ bool ImageSink::print(const PrintDocument &doc, QString *error)
 void drawFittedText(PageCanvas &canvas, const QRectF &rect, const QString &text, QFont font, int flags)
 {
     QPainter &p = canvas.painter;
+    // Without shaping for the scripts that need none: the contextual digit forms of the CJK fonts
+    // would leave digits after letters ("XS0001") out of the PDF's text layer, so that a sample
+    // number could not be found or copied from a saved report.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     for (;;) {
         font.setPointSizeF(size);

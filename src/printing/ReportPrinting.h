@@ -87,4 +87,33 @@ inline QString badRange()
 }
 }
 
+// Texts of the printing windows and the output choice.
+namespace printingText {
+inline QString noPrinter()
+{
+    return QStringLiteral("本机未安装打印机，请选择保存 PDF 文件的位置。");
+}
+inline QString selectReport()
+{
+    return QStringLiteral("请选择要打印的报告!");
+}
+inline QString selectRequests()
+{
+    return QStringLiteral("请选择要打印的项目!");
+}
+// What the label window shows when TxmPrint returns false, as the collection windows do.
+inline QString printError()
+{
+    return QStringLiteral("print error");
+}
+inline QString nothingFound()
+{
+    return QStringLiteral("查找不到记录!");
+}
+inline QString reportsFound(qsizetype n)
+{
+    return QStringLiteral("共 %1 份报告").arg(n);
+}
+}
+
 } // namespace lis

@@ -106,6 +106,14 @@ TEST_F(LabelTest, TxmPrintStoresBarcodesAndPrintsScannableLabels)
     EXPECT_EQ(state(202), QStringLiteral("0"));
     EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList { labelText::noCategory(QStringLiteral("血常规")) });
 
+    // What the label shows comes from VW_JY_TXMCJD: three patient lines and the tube's items.
+    const auto labels = loadTubeLabels(db(), { 9001 });
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].barcode, code);
+    EXPECT_EQ(labels[0].lines,
+        (QStringList { QStringLiteral("赵六 女 45岁"), QStringLiteral("门诊 MZ0070 内科"), QStringLiteral("血清 2025-12-13 09:30") }));
+    EXPECT_EQ(labels[0].items, QStringLiteral("肝功能"));
+
     ASSERT_EQ(sink.pages.size(), 1u);
     const QSize size = sink.pages[0].size();
     EXPECT_NEAR(size.width(), 48 / 25.4 * 300, 2);
@@ -186,4 +194,69 @@ TEST_F(LabelTest, ReceiptAndPickupVoucherListTheTubes)
     // The collection window passes the bare joined numbers.
     EXPECT_TRUE(hzdPrint(env, QStringLiteral("MZ0070"), QStringLiteral("9001")));
     EXPECT_EQ(sink.lastTitle, QStringLiteral("示范医院检验取单凭证"));
+}
+
+TEST_F(LabelTest, LabelsGatherTheTubeAndMarkUrgentInpatients)
+{
+    // The reviewed sample's tube holds two requests (orders 8101, 8102); naming one finds both.
+    db().exec(QStringLiteral("UPDATE JY_YW0000 SET MZZYBZ = '1', CH0000 = '12', SQBQ00 = 1, YXBZ00 = 'Y' WHERE JYYWID IN (101, 102)"));
+    // A returned request of the tube is no longer in it.
+    addReviewedRequest(103, QStringLiteral("XS0002"), 501, QStringLiteral("3"));
+    const auto labels = loadTubeLabels(db(), { 8101 });
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].barcode, QStringLiteral("1125001234"));
+    EXPECT_EQ(labels[0].lines,
+        (QStringList { QStringLiteral("张三 男 35岁 急"), QStringLiteral("住院 MZ0005 12床 检验科"), QStringLiteral("血清") }));
+    EXPECT_EQ(labels[0].items, QStringLiteral("血常规、肝功能"));
+    EXPECT_TRUE(loadTubeLabels(db(), { 9001 }).empty()); // no barcode yet: no label
+}
+
+TEST_F(LabelTest, LabelFollowsThePrintTxmLayout)
+{
+    // Top to bottom: three patient lines, the bars, the item names, the barcode text; all on the label.
+    std::vector<QRectF> parts { LabelDocument::lineRectMm(0), LabelDocument::lineRectMm(1), LabelDocument::lineRectMm(2),
+        LabelDocument::barsRectMm(), LabelDocument::itemsRectMm(), LabelDocument::barcodeTextRectMm() };
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(QRectF(0, 0, 48, 32).contains(parts[i])) << i;
+        if (i > 0) {
+            EXPECT_LE(parts[i - 1].bottom(), parts[i].top()) << i;
+        }
+    }
+    const TubeLabel label { QStringLiteral("1153470001"),
+        { QStringLiteral("赵六 女 45岁"), QStringLiteral("门诊 MZ0070 内科"), QStringLiteral("血清 2025-12-13 09:30") },
+        QStringLiteral("肝功能、血常规") };
+
+    // The bars are centred across the label.
+    ImageSink image(300);
+    ASSERT_TRUE(image.print(LabelDocument({ label }), nullptr));
+    const QImage &page = image.pages.at(0);
+    const double dpmm = 300 / 25.4;
+    int first = page.width(), last = -1;
+    const int y = int((LabelDocument::barsRectMm().center().y()) * dpmm);
+    for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 128) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    ASSERT_GT(last, first);
+    EXPECT_NEAR((first + last) / 2.0, page.width() / 2.0, dpmm * 0.5);
+
+    // In the PDF the barcode text is printed once, under the item names (not under the bars).
+    const QString pdf = tmp.filePath(QStringLiteral("label.pdf"));
+    PdfSink sink(pdf);
+    ASSERT_TRUE(sink.print(LabelDocument({ label }), nullptr));
+    keepOutput(pdf);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext not installed (apt-get install poppler-utils): the label text was not checked";
+    QProcess p;
+    p.start(pdftotext, { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    EXPECT_EQ(text.count(label.barcode), 1) << text.toStdString();
+    const qsizetype items = text.indexOf(QStringLiteral("肝功能")), code = text.indexOf(label.barcode),
+                    time = text.indexOf(QStringLiteral("2025-12-13 09:30"));
+    ASSERT_GE(items, 0) << text.toStdString();
+    EXPECT_LT(time, items) << text.toStdString();
+    EXPECT_LT(items, code) << text.toStdString();
 }

@@ -162,6 +162,8 @@ TEST_F(ReportTest, WritesAReadablePdfReport)
     // ones it maps back; the report's fields themselves are checked above.
     for (const QString &expected :
         { QStringLiteral("检验报告单"), QStringLiteral("张三"), QStringLiteral("白细胞"), QStringLiteral("12.5"), QStringLiteral("↑"),
-            QStringLiteral("王审核"), QStringLiteral("4.0--10.0"), QStringLiteral("1125001234"), QStringLiteral("2025-12-13 09:00:00") })
+            QStringLiteral("王审核"), QStringLiteral("4.0--10.0"), QStringLiteral("1125001234"), QStringLiteral("2025-12-13 09:00:00"),
+            // digits after letters stay in the text layer
+            QStringLiteral("XS0001"), QStringLiteral("MZ0005") })
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }

@@ -147,11 +147,38 @@ ViewDef resultView(const char *viewName, const char *tableName)
             .arg(QLatin1String(tableName)) };
 }
 
+// The tube label data: one row per labelled request, with the label's three patient lines already
+// composed and the request's item name. The rows of one barcode print on one label, their item
+// names joined (text aggregation is not in the SQL both engines share, so the label printing does
+// the joining). JBXX00 name, sex, age and the urgent mark; JBXX01 patient type, number, bed and
+// ward or department; JBXX02 specimen and collection time.
+ViewDef tubeLabelView()
+{
+    const auto piece = [](const QString &e) { return QStringLiteral("COALESCE(%1, '')").arg(e); };
+    const QString age = QStringLiteral("CASE WHEN v.NL0000 IS NOT NULL THEN CAST(v.NL0000 AS TEXT) || v.NLDWMC ELSE '' END");
+    const QString line0 = QStringLiteral("TRIM(%1 || ' ' || %2 || ' ' || %3 || CASE WHEN v.YXBZ00 = 'Y' THEN ' 急' ELSE '' END)")
+                              .arg(piece(QStringLiteral("TRIM(v.BRXM00)")), piece(QStringLiteral("v.XBMC00")), age);
+    const QString line1
+        = QStringLiteral("TRIM(%1 || ' ' || %2 || CASE WHEN TRIM(COALESCE(v.CH0000, '')) <> '' "
+                         "THEN ' ' || TRIM(v.CH0000) || '床' ELSE '' END || ' ' || %3)")
+              .arg(piece(QStringLiteral("v.BRLX00")), piece(QStringLiteral("TRIM(v.ZYHGHH)")), piece(QStringLiteral("v.SZKS00")));
+    const QString collected = QStringLiteral("CASE WHEN LENGTH(COALESCE(v.BBCYRQ, '')) = 8 THEN SUBSTR(v.BBCYRQ, 1, 4) || '-' || "
+                                             "SUBSTR(v.BBCYRQ, 5, 2) || '-' || SUBSTR(v.BBCYRQ, 7, 2) || ' ' || %1 ELSE '' END")
+                                  .arg(piece(QStringLiteral("SUBSTR(v.BBCYSJ, 1, 5)")));
+    const QString line2 = QStringLiteral("TRIM(%1 || ' ' || %2)").arg(piece(QStringLiteral("v.BBMC00")), collected);
+    return { QStringLiteral("VW_JY_TXMCJD"),
+        QStringLiteral("SELECT v.TXM000 AS TXM000, v.JYYWID AS JYYWID, v.YJDJH0 AS YJDJH0, v.JGZT00 AS JGZT00, v.BRID00 AS BRID00,\n"
+                       "  %1 AS JBXX00,\n  %2 AS JBXX01,\n  %3 AS JBXX02,\n  TRIM(COALESCE(v.ZLXMJC, '')) AS XMMC00\n"
+                       "FROM VW_JY_YW0000 v WHERE v.TXM000 IS NOT NULL AND v.TXM000 <> ''")
+            .arg(line0, line1, line2) };
+}
+
 } // namespace
 
 void addViews(Migration &m)
 {
     m.views.push_back(requestView(m));
+    m.views.push_back(tubeLabelView());
     m.views.push_back(resultView("VW_JY_JYJG00", "JY_JYJG00"));
     m.views.push_back(resultView("VW_JY_JYJG00_TEMP", "JY_JYJG00_TEMP"));
 

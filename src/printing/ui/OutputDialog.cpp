@@ -1,12 +1,12 @@
 #include "printing/ui/OutputDialog.h"
 
+#include "printing/ReportPrinting.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,11 +17,6 @@
 namespace lis {
 
 namespace {
-QString captionOr(const QString &caption)
-{
-    return caption.isEmpty() ? Interaction::systemCaption() : caption;
-}
-
 QString askPdfPath(QWidget *parent, const QString &title)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -86,7 +81,7 @@ bool DialogSink::print(const PrintDocument &doc, QString *error)
 {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // No printer on this workstation: offer a PDF file instead.
-        QMessageBox::information(m_parent, Interaction::systemCaption(), QStringLiteral("本机未安装打印机，请选择保存 PDF 文件的位置。"));
+        m_ui.inform(printingText::noPrinter());
         const QString path = askPdfPath(m_parent, doc.title());
         if (path.isEmpty())
             return false;
@@ -124,51 +119,6 @@ bool DialogSink::print(const PrintDocument &doc, QString *error)
     }
     }
     return false;
-}
-
-void MessageBoxInteraction::warn(const QString &text, const QString &caption)
-{
-    QMessageBox::warning(m_parent, captionOr(caption), text);
-}
-
-void MessageBoxInteraction::error(const QString &text, const QString &caption)
-{
-    QMessageBox::critical(m_parent, captionOr(caption), text);
-}
-
-void MessageBoxInteraction::inform(const QString &text, const QString &caption)
-{
-    QMessageBox::information(m_parent, captionOr(caption), text);
-}
-
-bool MessageBoxInteraction::ask(const QString &text, const QString &caption)
-{
-    return QMessageBox::question(m_parent, caption.isEmpty() ? QStringLiteral("询问") : caption, text) == QMessageBox::Yes;
-}
-
-bool MessageBoxInteraction::askOkCancel(const QString &text, const QString &caption)
-{
-    return QMessageBox::question(m_parent, captionOr(caption), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-}
-
-std::optional<QString> MessageBoxInteraction::askText(const QString &prompt, const QString &caption, const QString &initial)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, captionOr(caption), prompt, QLineEdit::Normal, initial, &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
-}
-
-std::optional<QString> MessageBoxInteraction::askChoice(const QString &prompt, const QStringList &choices, const QString &caption)
-{
-    bool ok = false;
-    const QString item = QInputDialog::getItem(m_parent, captionOr(caption), prompt, choices, 0, false, &ok);
-    return ok ? std::optional<QString>(item) : std::nullopt;
-}
-
-std::optional<Interaction::Identity> MessageBoxInteraction::askIdentity(const QString &)
-{
-    // The printing calls never ask for a colleague's identity.
-    return std::nullopt;
 }
 
 } // namespace lis

@@ -10,38 +10,19 @@ class QComboBox;
 namespace lis {
 
 // Asks where a document goes (a printer, a preview, or a PDF file) and sends it there. With no
-// printer installed the choice is a PDF file.
+// printer installed the choice is a PDF file, after a notice through `ui`.
 class DialogSink : public PrintSink {
 public:
-    explicit DialogSink(QWidget *parent)
+    DialogSink(QWidget *parent, Interaction &ui)
         : m_parent(parent)
+        , m_ui(ui)
     {
     }
     bool print(const PrintDocument &doc, QString *error) override;
 
 private:
     QWidget *m_parent;
-};
-
-// Message boxes for the printing calls, captioned as the system captions them.
-class MessageBoxInteraction : public Interaction {
-public:
-    explicit MessageBoxInteraction(QWidget *parent)
-        : m_parent(parent)
-    {
-    }
-    void warn(const QString &text, const QString &caption = {}) override;
-    void error(const QString &text, const QString &caption = {}) override;
-    void inform(const QString &text, const QString &caption = {}) override;
-    bool ask(const QString &text, const QString &caption = {}) override;
-    bool askOkCancel(const QString &text, const QString &caption = {}) override;
-    std::optional<QString> askText(const QString &prompt, const QString &caption = {}, const QString &initial = {}) override;
-    std::optional<QString> askChoice(const QString &prompt, const QStringList &choices, const QString &caption = {}) override;
-    std::optional<Identity> askIdentity(const QString &caption) override;
-    bool progress(const QString &, qint64, qint64) override { return true; }
-
-private:
-    QWidget *m_parent;
+    Interaction &m_ui;
 };
 
 // The choice of output: printers, "打印预览", "PDF 文件".

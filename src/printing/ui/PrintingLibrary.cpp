@@ -7,17 +7,15 @@
 #include "printing/ResultQuery.h"
 #include "printing/ui/OutputDialog.h"
 #include "printing/ui/PrintingWindows.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include "ui/ui/WidgetInteraction.h"
 
 namespace lis {
 
 bool PrintResult(QWidget *window, Database &db, const QString &testDate, const QString &firstSample, const QString &lastSample,
     qint64 staffId, const QString &instrument, const QString &state, int)
 {
-    DialogSink sink(window);
-    MessageBoxInteraction ui(window);
+    WidgetInteraction ui(window);
+    DialogSink sink(window, ui);
     ReportRequest request;
     request.testDate = testDate;
     request.firstSample = firstSample;
@@ -30,22 +28,22 @@ bool PrintResult(QWidget *window, Database &db, const QString &testDate, const Q
 
 bool HzdPrint(QWidget *window, Database &db, const QString &registrationNo, const QString &orderList)
 {
-    DialogSink sink(window);
-    MessageBoxInteraction ui(window);
+    WidgetInteraction ui(window);
+    DialogSink sink(window, ui);
     return hzdPrint({ db, ui, sink, defaultReportsDir() }, registrationNo, orderList);
 }
 
 bool TxmPrint(QWidget *window, Database &db, const QString &orderList, qint64 staffId)
 {
-    DialogSink sink(window);
-    MessageBoxInteraction ui(window);
+    WidgetInteraction ui(window);
+    DialogSink sink(window, ui);
     return txmPrint({ db, ui, sink, defaultReportsDir() }, orderList, staffId);
 }
 
 bool HZDTxmPrint(QWidget *window, Database &db, const QString &orderList, qint64 staffId)
 {
-    DialogSink sink(window);
-    MessageBoxInteraction ui(window);
+    WidgetInteraction ui(window);
+    DialogSink sink(window, ui);
     return hzdTxmPrint({ db, ui, sink, defaultReportsDir() }, orderList, staffId);
 }
 

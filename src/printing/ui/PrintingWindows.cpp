@@ -5,6 +5,7 @@
 #include "printing/ReportPrinting.h"
 #include "printing/ui/OutputDialog.h"
 #include "printing/ui/PrintingLibrary.h"
+#include "ui/ui/WidgetInteraction.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -112,7 +112,7 @@ void ResultQueryWindow::search()
     try {
         m_rows = queryReports(m_db, f);
     } catch (const DbError &e) {
-        QMessageBox::critical(this, Interaction::systemCaption(), e.engineText());
+        WidgetInteraction(this).error(e.engineText());
         return;
     }
     m_model->removeRows(0, m_model->rowCount());
@@ -123,7 +123,7 @@ void ResultQueryWindow::search()
         m_model->appendRow(items);
     }
     m_view->resizeColumnsToContents();
-    m_status->setText(m_rows.empty() ? QStringLiteral("查找不到记录!") : QStringLiteral("共 %1 份报告").arg(m_rows.size()));
+    m_status->setText(m_rows.empty() ? printingText::nothingFound() : printingText::reportsFound(qsizetype(m_rows.size())));
     m_barcode->selectAll();
 }
 
@@ -131,7 +131,7 @@ void ResultQueryWindow::printSelected()
 {
     const auto selected = m_view->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
-        QMessageBox::warning(this, Interaction::systemCaption(), QStringLiteral("请选择要打印的报告!"));
+        WidgetInteraction(this).warn(printingText::selectReport());
         return;
     }
     for (const QModelIndex &index : selected) {
@@ -192,7 +192,7 @@ void InpatientLabelWindow::reload()
     try {
         m_rows = inpatientLabelCandidates(m_db, m_ward, ymd(m_from), ymd(m_to));
     } catch (const DbError &e) {
-        QMessageBox::critical(this, Interaction::systemCaption(), e.engineText());
+        WidgetInteraction(this).error(e.engineText());
         return;
     }
     m_model->removeRows(0, m_model->rowCount());
@@ -215,11 +215,11 @@ void InpatientLabelWindow::printTicked()
         if (m_model->item(r, 0)->checkState() == Qt::Checked && std::find(orders.begin(), orders.end(), m_rows[r].order) == orders.end())
             orders.push_back(m_rows[r].order);
     if (orders.empty()) {
-        QMessageBox::warning(this, Interaction::systemCaption(), QStringLiteral("请选择要打印的项目!"));
+        WidgetInteraction(this).warn(printingText::selectRequests());
         return;
     }
     if (!TxmPrint(this, m_db, makeOrderList(orders), m_staffId))
-        QMessageBox::warning(this, Interaction::systemCaption(), QStringLiteral("print error"));
+        WidgetInteraction(this).warn(printingText::printError());
     reload();
 }
 

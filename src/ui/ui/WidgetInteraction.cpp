@@ -12,7 +12,9 @@
 
 namespace lis {
 
-CharFilterValidator::CharFilterValidator(std::function<bool(QChar)> allowed, QObject *parent) : QValidator(parent), m_allowed(std::move(allowed))
+CharFilterValidator::CharFilterValidator(std::function<bool(QChar)> allowed, QObject *parent)
+    : QValidator(parent)
+    , m_allowed(std::move(allowed))
 {
 }
 
@@ -94,7 +96,8 @@ void WidgetInteraction::inform(const QString &text, const QString &caption)
 
 bool WidgetInteraction::ask(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? questionCaption() : caption, text, QMessageBox::Yes | QMessageBox::No, parentWidget());
+    QMessageBox box(
+        QMessageBox::Question, caption.isEmpty() ? questionCaption() : caption, text, QMessageBox::Yes | QMessageBox::No, parentWidget());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::Yes);
@@ -105,7 +108,7 @@ bool WidgetInteraction::ask(const QString &text, const QString &caption)
 bool WidgetInteraction::askOkCancel(const QString &text, const QString &caption)
 {
     QMessageBox box(QMessageBox::Question, caption.isEmpty() ? questionCaption() : caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    parentWidget());
+        parentWidget());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
     box.setEscapeButton(QMessageBox::Cancel);
@@ -115,7 +118,8 @@ bool WidgetInteraction::askOkCancel(const QString &text, const QString &caption)
 std::optional<QString> WidgetInteraction::askText(const QString &prompt, const QString &caption, const QString &initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(parentWidget(), caption.isEmpty() ? systemCaption() : caption, prompt, QLineEdit::Normal, initial, &ok);
+    const QString text
+        = QInputDialog::getText(parentWidget(), caption.isEmpty() ? systemCaption() : caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -124,7 +128,8 @@ std::optional<QString> WidgetInteraction::askText(const QString &prompt, const Q
 std::optional<QString> WidgetInteraction::askChoice(const QString &prompt, const QStringList &choices, const QString &caption)
 {
     bool ok = false;
-    const QString text = QInputDialog::getItem(parentWidget(), caption.isEmpty() ? systemCaption() : caption, prompt, choices, 0, false, &ok);
+    const QString text
+        = QInputDialog::getItem(parentWidget(), caption.isEmpty() ? systemCaption() : caption, prompt, choices, 0, false, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -155,7 +160,7 @@ std::optional<Interaction::Identity> WidgetInteraction::askIdentity(const QStrin
     QObject::connect(pass, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return Identity{user->text().trimmed().toUpper(), pass->text()};
+    return Identity { user->text().trimmed().toUpper(), pass->text() };
 }
 
 bool WidgetInteraction::progress(const QString &step, qint64 done, qint64 total)

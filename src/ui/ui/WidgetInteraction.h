@@ -34,7 +34,10 @@ void makePasswordField(QLineEdit *edit);
 // "检 验 管 理 系 统", questions captioned "询问", unless the caller names another caption.
 class WidgetInteraction : public Interaction {
 public:
-    explicit WidgetInteraction(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit WidgetInteraction(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {
+    }
     ~WidgetInteraction() override;
     WidgetInteraction(const WidgetInteraction &) = delete;
     WidgetInteraction &operator=(const WidgetInteraction &) = delete;

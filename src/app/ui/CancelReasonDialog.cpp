@@ -1,0 +1,66 @@
+#include "app/ui/CancelReasonDialog.h"
+
+#include "app/UserCheckColleague.h"
+#include "data/Database.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lis {
+
+CancelReasonDialog::CancelReasonDialog(Database &db, QWidget *parent)
+    : QDialog(parent)
+    , m_db(db)
+    , m_ui(this)
+{
+    setObjectName(QStringLiteral("TFrmJY_Password"));
+    setWindowTitle(colleague_text::reasonCaption());
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("edtUser"));
+    m_user->setPlaceholderText(colleague_text::enterWorkNumber());
+    makeWorkNumberField(m_user);
+    m_reasons = new QComboBox(this);
+    m_reasons->setObjectName(QStringLiteral("cmbReason"));
+    m_reasons->setEditable(true);
+    m_reasons->addItems(cancelReasons(db));
+    m_reasons->setCurrentIndex(-1);
+    form->addRow(colleague_text::enterWorkNumber() + QStringLiteral("："), m_user);
+    form->addRow(colleague_text::reasonLabel(), m_reasons);
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&Y)"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+    buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CancelReasonDialog::onOk);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_user, &QLineEdit::returnPressed, m_reasons, [this] { m_reasons->setFocus(); });
+}
+
+void CancelReasonDialog::onOk()
+{
+    const CancelReasonCheck c = checkCancelReason(m_db, m_user->text(), m_reasons->currentText());
+    if (c.result) {
+        m_id = c.result->staffId;
+        m_workNumber = c.result->workNumber;
+        m_reason = c.result->reason;
+        accept();
+        return;
+    }
+    m_ui.warn(c.message, colleague_text::hintCaption());
+    if (c.message == colleague_text::reasonMissing())
+        m_reasons->setFocus();
+    else {
+        m_user->setFocus();
+        m_user->selectAll();
+    }
+}
+
+} // namespace lis

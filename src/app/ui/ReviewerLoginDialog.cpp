@@ -1,0 +1,62 @@
+#include "app/ui/ReviewerLoginDialog.h"
+
+#include "app/LoginReviewer.h"
+#include "app/Session.h"
+#include "data/Database.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lis {
+
+ReviewerLoginDialog::ReviewerLoginDialog(Database &db, Session &session, QWidget *parent)
+    : QDialog(parent)
+    , m_db(db)
+    , m_session(session)
+    , m_ui(this)
+{
+    setObjectName(QStringLiteral("TfrmSHRDL"));
+    setWindowTitle(reviewer_text::caption());
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("edtUser"));
+    makeWorkNumberField(m_user);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("edtPasswd"));
+    makePasswordField(m_password);
+    form->addRow(reviewer_text::userLabel(), m_user);
+    form->addRow(reviewer_text::passwordLabel(), m_password);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_ok = new QPushButton(reviewer_text::okButton(), this);
+    m_ok->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Q));
+    m_exit = new QPushButton(reviewer_text::exitButton(), this);
+    m_ok->setAutoDefault(false);
+    m_exit->setAutoDefault(false);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_exit);
+    layout->addLayout(buttons);
+    connect(m_ok, &QPushButton::clicked, this, &ReviewerLoginDialog::onOk);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_user, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
+    connect(m_password, &QLineEdit::returnPressed, this, &ReviewerLoginDialog::onOk);
+}
+
+void ReviewerLoginDialog::onOk()
+{
+    const ReviewerLoginResult r = reviewerLogin(m_db, m_ui, m_session, m_user->text(), m_password->text());
+    if (r.ok) {
+        accept();
+        return;
+    }
+    m_ui.warn(r.message);
+    m_password->clear();
+    (m_user->text().trimmed().isEmpty() ? m_user : m_password)->setFocus();
+}
+
+} // namespace lis
