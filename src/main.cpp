@@ -1,18 +1,23 @@
 // lis: the laboratory client. Start sequence, login, password age, then the main window.
 #include "app/AppContext.h"
+#include "app/FormRegistry.h"
 #include "app/LoginFlow.h"
 #include "app/PasswordChange.h"
 #include "app/SessionLog.h"
 #include "app/StartUp.h"
 #include "app/ui/ChangePasswordDialog.h"
-#include "app/ui/InterimMainWindow.h"
 #include "app/ui/LoginDialog.h"
+#include "app/ui/LogoutDialog.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/MessageDialog.h"
+#include "app/ui/ReviewerLoginDialog.h"
 #include "data/DbError.h"
+#include "printing/ui/PrintingForms.h"
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -29,15 +34,64 @@ bool displayAvailable()
 #endif
 }
 
+// CloseSessionLog on program exit: the leaving time of the session's row, and the workstation's
+// service window is given back. Runs once, however the program ends.
 void closeSession(lis::AppContext &ctx)
 {
-    if (!ctx.isConnected() || !ctx.session.isLoggedIn())
+    if (!ctx.isConnected() || !ctx.session.isLoggedIn() || ctx.session.sessionLogNo <= 0)
         return;
     try {
         lis::closeSessionLog(ctx.database(), ctx.session, lis::SessionEnd::ProgramExit);
     } catch (const lis::DbError &e) {
         std::fprintf(stderr, "lis: could not close the session log: %s\n", qPrintable(e.engineText()));
     }
+}
+
+// Ends the running program from inside the main window (a lock or switch dialog whose user chose to
+// leave, five failed attempts, a fatal start-up condition): the session log is closed here, so the
+// main window's closing question is not asked again.
+void endProgram(lis::AppContext &ctx, int code)
+{
+    closeSession(ctx);
+    QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
+}
+
+// TfrmLogout in switch or lock mode. True when a user (the same one, for a lock) took over.
+bool runLogout(lis::AppContext &ctx, lis::LoginBackend &backend, lis::LogoutDialog::Kind kind, QWidget *parent)
+{
+    lis::LogoutDialog dialog(ctx, backend, kind, parent);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!accepted && dialog.endProgram()) {
+        endProgram(ctx, dialog.fatal() ? 1 : 0);
+        return false;
+    }
+    return accepted;
+}
+
+lis::MainWindowHooks shellHooks(lis::AppContext &ctx, lis::LoginBackend &backend)
+{
+    lis::MainWindowHooks hooks;
+    hooks.switchUser = [&ctx, &backend](QWidget *parent) { return runLogout(ctx, backend, lis::LogoutDialog::Kind::SwitchUser, parent); };
+    hooks.lock = [&ctx, &backend](QWidget *parent) { return runLogout(ctx, backend, lis::LogoutDialog::Kind::Lock, parent); };
+    hooks.changePassword = [&ctx](QWidget *parent) {
+        lis::ChangePasswordDialog dialog(ctx.database(), ctx.session, ctx.params, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    hooks.reviewerLogin = [&ctx](QWidget *parent) {
+        lis::ReviewerLoginDialog dialog(ctx.database(), ctx.session, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    hooks.closeSession = [&ctx] { closeSession(ctx); };
+    hooks.fatal = [&ctx](const lis::FatalStartError &fatal) {
+        lis::ErrorReport report;
+        report.caption = fatal.caption;
+        report.message = fatal.message;
+        report.details = fatal.details;
+        lis::MessageDialog dialog(report, {}, QApplication::activeWindow());
+        dialog.exec();
+        endProgram(ctx, 1);
+    };
+    return hooks;
 }
 
 } // namespace
@@ -49,8 +103,10 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
+    // No application display name: the window system would append it to every caption, and the
+    // captions are the system's own ("检验信息管理系统", "检 验 管 理 系 统", "注意"...). The start
+    // sequence names the application with its title.
     QApplication::setApplicationName(QStringLiteral("lis"));
-    QApplication::setApplicationDisplayName(lis::AppContext::applicationTitle());
 
     lis::AppContext ctx;
     lis::WidgetInteraction ui;
@@ -67,7 +123,6 @@ int main(int argc, char **argv)
         }
 
         lis::ShellLoginBackend backend;
-        int rc = 0;
         {
             lis::LoginDialog login(ctx, backend);
             if (login.exec() != QDialog::Accepted)
@@ -83,13 +138,15 @@ int main(int argc, char **argv)
             }
         }
 
-        lis::InterimMainWindow window(ctx);
-        window.show();
-        rc = app.exec();
+        lis::FormRegistry forms;
+        lis::registerPrintingForms(forms);
+        std::unique_ptr<QMainWindow> window = lis::createMainWindow(ctx, std::move(forms), shellHooks(ctx, backend));
+        window->showMaximized();
+        const int rc = app.exec();
         closeSession(ctx);
         return rc;
     } catch (const lis::DbError &e) {
-        ui.error(e.engineText());
+        lis::MessageDialog::showDbError(e);
         closeSession(ctx);
         return 1;
     }

@@ -51,7 +51,17 @@ OpenDecision decideOpen(const FormRegistry &registry, const QString &formName, c
         return d;
     }
     d.entry = entry;
-    d.kind = entry->mode == FormRegistry::Mode::Modal ? OpenDecision::Kind::CreateModal : OpenDecision::Kind::CreateChild;
+    switch (entry->mode) {
+    case FormRegistry::Mode::Child:
+        d.kind = OpenDecision::Kind::CreateChild;
+        break;
+    case FormRegistry::Mode::Modal:
+        d.kind = OpenDecision::Kind::CreateModal;
+        break;
+    case FormRegistry::Mode::Call:
+        d.kind = OpenDecision::Kind::Call;
+        break;
+    }
     return d;
 }
 

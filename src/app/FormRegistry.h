@@ -12,13 +12,15 @@ namespace lis {
 
 struct AppContext;
 struct ShellState;
+class Interaction;
 
 // What a form gets when it is created: the shell (connection, session, parameters, laboratory
 // settings) and the state the main window keeps for the session (look-up settings, printers,
-// permission switches, tube-maker prefix).
+// permission switches, tube-maker prefix), and the main window's message boxes.
 struct FormContext {
     AppContext &app;
     ShellState &shell;
+    Interaction &ui;
 };
 
 // Forms the main window can open, registered under their form names (the class name without
@@ -30,6 +32,10 @@ public:
     enum class Mode {
         Child, // a child window of the main window; opening it again brings it to the front
         Modal, // created, shown modally and destroyed
+        // Runs a call that opens its own window (the result query and inpatient label windows of the
+        // printing library) and reports its own outcome; nothing is kept under the name, and a null
+        // result is not an error.
+        Call,
     };
     using Factory = std::function<QWidget *(const FormContext &context, QWidget *parent)>;
 
@@ -55,7 +61,7 @@ private:
 
 // What the opener does with a form name (ChildShow).
 struct OpenDecision {
-    enum class Kind { Error, BringToFront, CreateChild, CreateModal };
+    enum class Kind { Error, BringToFront, CreateChild, CreateModal, Call };
     Kind kind = Kind::Error;
     const FormRegistry::Entry *entry = nullptr;
     QString message; // for Error: the text the user sees

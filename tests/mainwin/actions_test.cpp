@@ -221,4 +221,12 @@ TEST(FormRegistry, LookupIsCaseInsensitiveAndUnknownNamesOpenNothing)
     EXPECT_TRUE(d.message.contains(u("样本合并转移"))) << d.message.toStdString();
     EXPECT_TRUE(d.message.contains(QStringLiteral("TFrmJY_jyjghb")));
     EXPECT_EQ(decideOpen(r, QString(), { QString() }).kind, OpenDecision::Kind::Error);
+
+    // A call (the printing library's own windows) runs every time, whatever is open under its name.
+    r.add(
+        QStringLiteral("QueryJgFromLis"), [](const FormContext &, QWidget *) -> QWidget * { return nullptr; }, FormRegistry::Mode::Call);
+    d = decideOpen(r, QStringLiteral("QUERYJGFROMLIS"), { QStringLiteral("QueryJgFromLis") });
+    EXPECT_EQ(d.kind, OpenDecision::Kind::Call);
+    ASSERT_NE(d.entry, nullptr);
+    EXPECT_EQ(d.entry->name, QStringLiteral("QueryJgFromLis"));
 }

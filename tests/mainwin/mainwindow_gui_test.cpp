@@ -3,6 +3,8 @@
 #include "app/AppContext.h"
 #include "app/MainWindowActions.h"
 #include "app/ui/MainWindow.h"
+#include "printing/ui/PrintingForms.h"
+#include "printing/ui/PrintingWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStandardItemModel>
+#include <QTimer>
 
 using namespace lis;
 using namespace lis::test;
@@ -126,4 +130,74 @@ TEST_F(MainWindowGuiTest, WardGetsTheUrgentReportQuestionAndTheBox)
     w->confirmReportTaker(QStringLiteral("9999"), QStringLiteral("x"));
     EXPECT_EQ(ui.messages.back().text, u("不存在该工号,请重新输入"));
     EXPECT_TRUE(w->notificationBox()->isVisibleTo(w.get()));
+}
+
+namespace {
+template <typename W> QList<W *> openWindows()
+{
+    QList<W *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *match = qobject_cast<W *>(w); match && match->isVisible())
+            out << match;
+    return out;
+}
+} // namespace
+
+// The printing library's windows open through the registry by the names the actions give: the
+// result query for the laboratory, "查找不到记录!" for a ward without released reports, and the
+// inpatient label window with the ward of the session.
+TEST_F(MainWindowGuiTest, PrintingWindowsOpenByTheirNames)
+{
+    EXPECT_EQ(findAction(QStringLiteral("Act_LIS_TJCX_JYJGCX"))->formName, QStringLiteral("QueryJgFromLis"));
+    EXPECT_EQ(findAction(QStringLiteral("Act_LIS_TXM_ZYPRINT"))->formName, QStringLiteral("PrintTXM"));
+    FormRegistry forms;
+    registerPrintingForms(forms);
+    MainWindow w(app, std::move(forms), MainWindowHooks {}, &ui);
+    ASSERT_TRUE(w.prepare());
+    ASSERT_TRUE(app.lab.isLabDepartment);
+
+    EXPECT_EQ(w.childShow(QStringLiteral("queryjgfromlis"), u("检验结果查询")), nullptr);
+    const auto queries = openWindows<ResultQueryWindow>();
+    ASSERT_EQ(queries.size(), 1);
+    EXPECT_EQ(queries.first()->parentWidget(), &w);
+    EXPECT_GT(queries.first()->model()->rowCount(), 0); // the demo's reviewed samples
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    queries.first()->close();
+
+    app.session.departmentId = 990; // a ward nobody reported to
+    app.lab.isLabDepartment = false;
+    EXPECT_EQ(w.childShow(QStringLiteral("QueryJgFromLis"), u("检验结果查询")), nullptr);
+    EXPECT_TRUE(openWindows<ResultQueryWindow>().isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.back().kind, QStringLiteral("inform"));
+    EXPECT_EQ(ui.messages.back().text, u("查找不到记录!"));
+
+    app.session.departmentId = 201;
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (qobject_cast<InpatientLabelWindow *>(modal))
+                shownTitle = modal->windowTitle();
+            modal->close();
+        }
+    });
+    EXPECT_EQ(w.childShow(QStringLiteral("PrintTXM"), u("住院条形码打印")), nullptr);
+    EXPECT_FALSE(shownTitle.isEmpty());
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// A child form that closes itself (its own cancel button) leaves no empty frame behind.
+TEST_F(MainWindowGuiTest, FormClosingItselfTakesItsFrameAlong)
+{
+    auto w = makeWindow();
+    QWidget *form = w->childShow(QStringLiteral("frmSysParams"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(w->mdiArea()->subWindowList().size(), 1);
+    form->close();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
 }

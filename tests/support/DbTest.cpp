@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <mutex>
@@ -132,11 +133,20 @@ void dropPgDatabase(const QString &name)
 {
     if (name.isEmpty())
         return;
-    try {
-        auto admin = Database::open(pgUrl());
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    } catch (const DbError &e) {
-        ADD_FAILURE() << "could not drop test database " << name.toStdString() << ": " << e.what();
+    // An autovacuum worker of the server may be on the fresh database; FORCE cannot end a backend of
+    // another role, so a refused drop is tried again once that worker is gone.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            auto admin = Database::open(pgUrl());
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            return;
+        } catch (const DbError &e) {
+            if (attempt >= 10) {
+                ADD_FAILURE() << "could not drop test database " << name.toStdString() << ": " << e.what();
+                return;
+            }
+            QThread::msleep(200);
+        }
     }
 }
 

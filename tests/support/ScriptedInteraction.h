@@ -68,14 +68,18 @@ public:
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
 
 private:
+    // The answer is returned straight from the front of the queue (popped once the return value
+    // stands), which keeps GCC's uninitialised-value analysis of optional payloads quiet.
     template <typename T>
-    static T pop(std::deque<T> &q, T fallback)
+    static T pop(std::deque<T> &q, const T &fallback)
     {
         if (q.empty())
             return fallback;
-        T v = q.front();
-        q.pop_front();
-        return v;
+        struct PopFront {
+            std::deque<T> &queue;
+            ~PopFront() { queue.pop_front(); }
+        } popAfterReturn { q };
+        return q.front();
     }
 };
 

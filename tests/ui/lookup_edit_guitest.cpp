@@ -140,7 +140,7 @@ TEST_F(LookupEditTest, FormAppliesLookupSettingsAndKeepsColumnWidthsPerUser)
     prefs.searchColumn = LookupColumn::Name;
     prefs.direction = MatchDirection::Contains;
     prefs.rowLimit = 2;
-    FormContext context { &db(), &session, [&] { return prefs; } };
+    BaseFormContext context { &db(), &session, [&] { return prefs; } };
 
     QStandardItemModel model(3, 3);
     auto openForm = [&] {

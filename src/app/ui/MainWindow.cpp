@@ -9,6 +9,7 @@
 #include "app/ui/MessageDialog.h"
 #include "app/ui/SqlToolDialog.h"
 #include "app/ui/SystemParamsWindows.h"
+#include "ui/ui/WidgetInteraction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,14 +21,12 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -42,67 +41,6 @@
 
 namespace lis {
 
-// ---- Message boxes ----
-
-namespace {
-QString captionOr(const QString &caption)
-{
-    return caption.isEmpty() ? Interaction::systemCaption() : caption;
-}
-} // namespace
-
-void MessageBoxInteraction::warn(const QString &text, const QString &caption)
-{
-    QMessageBox::warning(m_parent, captionOr(caption), text);
-}
-void MessageBoxInteraction::error(const QString &text, const QString &caption)
-{
-    QMessageBox::critical(m_parent, captionOr(caption), text);
-}
-void MessageBoxInteraction::inform(const QString &text, const QString &caption)
-{
-    QMessageBox::information(m_parent, captionOr(caption), text);
-}
-bool MessageBoxInteraction::ask(const QString &text, const QString &caption)
-{
-    return QMessageBox::question(
-               m_parent, caption.isEmpty() ? QStringLiteral("询问") : caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
-}
-bool MessageBoxInteraction::askOkCancel(const QString &text, const QString &caption)
-{
-    return QMessageBox::question(m_parent, captionOr(caption), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-        == QMessageBox::Ok;
-}
-std::optional<QString> MessageBoxInteraction::askText(const QString &prompt, const QString &caption, const QString &initial)
-{
-    bool ok = false;
-    const QString v = QInputDialog::getText(m_parent, captionOr(caption), prompt, QLineEdit::Normal, initial, &ok);
-    return ok ? std::optional<QString>(v) : std::nullopt;
-}
-std::optional<QString> MessageBoxInteraction::askChoice(const QString &prompt, const QStringList &choices, const QString &caption)
-{
-    bool ok = false;
-    const QString v = QInputDialog::getItem(m_parent, captionOr(caption), prompt, choices, 0, false, &ok);
-    return ok ? std::optional<QString>(v) : std::nullopt;
-}
-std::optional<Interaction::Identity> MessageBoxInteraction::askIdentity(const QString &caption)
-{
-    bool ok = false;
-    const QString number = QInputDialog::getText(m_parent, captionOr(caption), QStringLiteral("工　号"), QLineEdit::Normal, {}, &ok);
-    if (!ok)
-        return std::nullopt;
-    const QString password = QInputDialog::getText(m_parent, captionOr(caption), QStringLiteral("密　码"), QLineEdit::Password, {}, &ok);
-    if (!ok)
-        return std::nullopt;
-    return Identity { number, password };
-}
-bool MessageBoxInteraction::progress(const QString &, qint64, qint64)
-{
-    QCoreApplication::processEvents();
-    return true;
-}
-
 // ---- Main window ----
 
 MainWindow::MainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hooks, Interaction *ui, QWidget *parent)
@@ -112,7 +50,7 @@ MainWindow::MainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hook
     , m_hooks(std::move(hooks))
 {
     if (!ui) {
-        m_ownUi = std::make_unique<MessageBoxInteraction>(this);
+        m_ownUi = std::make_unique<WidgetInteraction>(this);
         ui = m_ownUi.get();
     }
     m_ui = ui;
@@ -571,12 +509,22 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
         sub->raise();
         return sub->widget();
     }
+    case OpenDecision::Kind::Call: {
+        // The call opens its own window and reports its own outcome.
+        const FormContext context { m_app, m_state, *m_ui };
+        try {
+            return d.entry->create(context, this);
+        } catch (const DbError &e) {
+            reportDbError(e);
+            return nullptr;
+        }
+    }
     case OpenDecision::Kind::CreateChild:
     case OpenDecision::Kind::CreateModal:
         break;
     }
     QWidget *form = nullptr;
-    const FormContext context { m_app, m_state };
+    const FormContext context { m_app, m_state, *m_ui };
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         form = d.entry->create(context, d.kind == OpenDecision::Kind::CreateModal ? this : nullptr);
@@ -606,6 +554,9 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A form that closes itself (its own cancel or exit button) takes its frame along rather than
+    // leaving an empty child window behind.
+    connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     form->show();
     sub->show();
     m_mdi->setActiveSubWindow(sub);
@@ -929,6 +880,19 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::reportDbError(const DbError &e)
 {
     MessageDialog::showDbError(e, {}, {}, {}, this);
+}
+
+BaseFormContext baseFormContext(const FormContext &context)
+{
+    BaseFormContext out;
+    out.db = context.app.isConnected() ? &context.app.database() : nullptr;
+    out.session = &context.app.session;
+    const ShellState *state = &context.shell;
+    out.lookupPreferences = [state] {
+        return LookupPreferences::fromTexts(
+            state->user.searchColumn, state->user.matchDirection, state->user.rowLimit, state->user.inputMethod);
+    };
+    return out;
 }
 
 void registerShellForms(FormRegistry &forms)

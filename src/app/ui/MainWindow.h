@@ -5,6 +5,7 @@
 #include "app/MainWindowNotices.h"
 #include "app/MainWindowSession.h"
 #include "data/DbError.h"
+#include "ui/ui/BaseForm.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -39,27 +40,6 @@ struct MainWindowHooks {
     // A fatal condition of the start-up step: show it and end the program (the default shows the
     // error dialog and quits the application).
     std::function<void(const FatalStartError &)> fatal;
-};
-
-// The message boxes of the main window: captions as the system captions them.
-class MessageBoxInteraction : public Interaction {
-public:
-    explicit MessageBoxInteraction(QWidget *parent)
-        : m_parent(parent)
-    {
-    }
-    void warn(const QString &text, const QString &caption = {}) override;
-    void error(const QString &text, const QString &caption = {}) override;
-    void inform(const QString &text, const QString &caption = {}) override;
-    bool ask(const QString &text, const QString &caption = {}) override;
-    bool askOkCancel(const QString &text, const QString &caption = {}) override;
-    std::optional<QString> askText(const QString &prompt, const QString &caption = {}, const QString &initial = {}) override;
-    std::optional<QString> askChoice(const QString &prompt, const QStringList &choices, const QString &caption = {}) override;
-    std::optional<Identity> askIdentity(const QString &caption) override;
-    bool progress(const QString &step, qint64 done, qint64 total) override;
-
-private:
-    QWidget *m_parent;
 };
 
 // TfrmMain: the multiple-document frame of the laboratory client.
@@ -172,6 +152,11 @@ private:
     QTimer *m_tabTimer = nullptr;
     QPointer<QWidget> m_noticePopup;
 };
+
+// What a BaseForm window takes, from what the opener hands a factory: the connection, the session
+// and the user's look-up settings as the main window keeps them (read afresh on every activation,
+// so a change on the personal settings screen reaches the windows already open).
+BaseFormContext baseFormContext(const FormContext &context);
 
 // Registers the shell's own windows (the parameter screens).
 void registerShellForms(FormRegistry &forms);

@@ -4,6 +4,7 @@
 #include "app/MainWindowSession.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MessageDialog.h"
+#include "ui/ui/WidgetInteraction.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,7 +31,7 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
     , m_context(context)
 {
     if (!ui) {
-        m_ownUi = std::make_unique<MessageBoxInteraction>(this);
+        m_ownUi = std::make_unique<WidgetInteraction>(this);
         ui = m_ownUi.get();
     }
     m_ui = ui;
@@ -166,7 +167,7 @@ LabParameterWindow::LabParameterWindow(const FormContext &context, QWidget *pare
     , m_context(context)
 {
     if (!ui) {
-        m_ownUi = std::make_unique<MessageBoxInteraction>(this);
+        m_ownUi = std::make_unique<WidgetInteraction>(this);
         ui = m_ownUi.get();
     }
     m_ui = ui;

@@ -57,6 +57,8 @@ bool QueryJgFromLis(QWidget *window, Database &db, const std::function<void()> &
     }
     auto *dialog = new ResultQueryWindow(db, departmentId, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The window opens on the last week's reports rather than on an empty list.
+    dialog->search();
     if (callback)
         QObject::connect(dialog, &QDialog::finished, dialog, [callback](int) { callback(); });
     dialog->show();

@@ -16,7 +16,7 @@
 
 namespace lis {
 
-BaseForm::BaseForm(const QString &formName, FormContext context, QWidget *parent)
+BaseForm::BaseForm(const QString &formName, BaseFormContext context, QWidget *parent)
     : QWidget(parent)
     , m_formName(formName)
     , m_context(std::move(context))

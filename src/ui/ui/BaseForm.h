@@ -18,7 +18,7 @@ struct Session;
 
 // What a function window needs from the main window: the connection, the session, and the user's
 // look-up settings (which the main window keeps and may change while the window is open).
-struct FormContext {
+struct BaseFormContext {
     Database *db = nullptr;
     const Session *session = nullptr;
     std::function<LookupPreferences()> lookupPreferences;
@@ -32,10 +32,10 @@ struct FormContext {
 class BaseForm : public QWidget {
     Q_OBJECT
 public:
-    BaseForm(const QString &formName, FormContext context, QWidget *parent = nullptr);
+    BaseForm(const QString &formName, BaseFormContext context, QWidget *parent = nullptr);
 
     const QString &formName() const { return m_formName; }
-    const FormContext &context() const { return m_context; }
+    const BaseFormContext &context() const { return m_context; }
 
     // Enter in a one-line field (edit, spin box, date, combo) moves to the next field, as on a paper
     // form; off by default, the windows that work that way switch it on.
@@ -72,7 +72,7 @@ private:
     void hookSubWindow();
 
     QString m_formName;
-    FormContext m_context;
+    BaseFormContext m_context;
     std::vector<KeptGrid> m_grids;
     bool m_enterMovesFocus = false;
     bool m_escapeCloses = false;
