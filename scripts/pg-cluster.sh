@@ -25,10 +25,10 @@ start)
   as_owner "$PGBIN/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 -c autovacuum=off" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
   "$PGBIN/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -qAt \
-    -c "CREATE ROLE lis LOGIN CREATEDB" -c "CREATE DATABASE lis_test OWNER lis" >/dev/null
+    -c "CREATE ROLE lis LOGIN CREATEDB" -c "GRANT pg_signal_backend TO lis" -c "CREATE DATABASE lis_test OWNER lis" >/dev/null
   echo "$port" >"$dir/port"
   echo "postgresql://lis@127.0.0.1:$port/lis_test"
   ;;

@@ -217,9 +217,14 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
             throw DbError(DbError::Kind::Connection, e.engineText());
         }
         db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Rollback journal, not WAL: SQLite's locks are POSIX record locks, which the kernel drops
+        // for the whole process when any other descriptor of the same file is closed (a file
+        // dialog or a mime-type probe reading the database folder does exactly that). A WAL
+        // connection holds its lock for its whole life, so losing it lets another process delete
+        // the live -wal/-shm files; a rollback journal holds locks only inside a transaction.
         if (target != u":memory:")
-            db->scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-        db->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            db->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db->exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }
     return db;
 }

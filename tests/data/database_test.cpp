@@ -2,6 +2,10 @@
 
 #include "data/Migrations.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
 using namespace lis;
 using lis::test::DbTest;
 
@@ -96,6 +100,35 @@ TEST_F(DatabaseTest, SecondConnectionSeesCommittedRowsOnly)
     }
     tx.commit();
     EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM BM_BBZD00")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Reading the database file through another descriptor (a file dialog's mime probe, a backup
+// copy) drops the process's SQLite locks. The workstation's later writes must still reach every
+// other connection to the file.
+TEST_F(DatabaseTest, WritesStayVisibleAfterTheFileWasReadThroughAnotherDescriptor)
+{
+    if (db().isPostgres())
+        GTEST_SKIP() << "file locks concern the SQLite file only";
+    {
+        QFile probe(target());
+        ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+        probe.read(100);
+    }
+    // Another process (a second workstation, lis-admin) opens and closes the file.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LIS_TEST_CHILD_READ"), target());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitCode(), 0);
+    db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('W', 'after probe')"));
+    auto third = openSecond();
+    EXPECT_EQ(third->scalarText(QStringLiteral("SELECT BBMC00 FROM BM_BBZD00 WHERE BBID00 = 'W'"), {}, QString()), QStringLiteral("after probe"));
 }
 
 } // namespace
