@@ -1,52 +1,37 @@
 #include "app/AppConfig.h"
 
+#include "app/IniFile.h"
+
 #include "data/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSettings>
 #include <QStringList>
 
 namespace lis {
 
 namespace {
 
-// INI files come from Windows workstations, where section and key names are case-insensitive
-// ("OTHER" and "other" are one section). QSettings is case-sensitive on this platform, so the
-// values are gathered into a map under upper-case "SECTION/KEY" names first.
+// The workstation files are read as Windows reads them (see IniFile.h): backslashes in folder
+// names stay, section and key names are case-insensitive, GBK files from Chinese Windows decode.
+// A missing or unreadable file leaves every key at its default.
 class IniValues {
 public:
     explicit IniValues(const QString &path)
+        : m_ini(IniFile::load(path))
     {
-        if (!QFileInfo::exists(path))
-            return;
-        QSettings ini(path, QSettings::IniFormat);
-        if (ini.status() != QSettings::NoError)
-            return; // a malformed file counts as missing: every key keeps its default
-        const QStringList keys = ini.allKeys();
-        for (const QString &key : keys) {
-            const QVariant v = ini.value(key);
-            // An unquoted value with commas comes back as a list; the system reads it as one text.
-            const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
-            QString name = key.toUpper();
-            if (!name.contains(u'/'))
-                name.prepend(QStringLiteral("GENERAL/"));
-            if (!m_values.contains(name))
-                m_values.insert(name, text);
-        }
     }
 
     QString text(const char *section, const char *key, const QString &fallback = {}) const
     {
-        return m_values.value(QString::fromLatin1(section).toUpper() + u'/' + QString::fromLatin1(key).toUpper(), fallback);
+        return m_ini.value(QString::fromLatin1(section), QString::fromLatin1(key), fallback);
     }
     void read(QString &field, const char *section, const char *key) const { field = text(section, key, field); }
 
 private:
-    QHash<QString, QString> m_values;
+    IniFile m_ini;
 };
 
 QString withTrailingSeparator(const QString &path)

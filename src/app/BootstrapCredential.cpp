@@ -1,11 +1,12 @@
 #include "app/BootstrapCredential.h"
 
 #include "app/AppConfig.h"
+#include "app/IniFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <sodium.h>
 
 namespace lis {
@@ -85,6 +86,8 @@ QString storeBootstrapCredential(const QString &configDir, const QString &name, 
         return QStringLiteral("libsodium 初始化失败");
     if (name.trimmed().isEmpty())
         return QStringLiteral("请输入引导账户名");
+    if (name.contains(u'\n') || name.contains(u'\r'))
+        return QStringLiteral("引导账户名不能包含换行");
     QString problem;
     auto key = loadKey(configDir, true, problem);
     if (!key)
@@ -98,13 +101,14 @@ QString storeBootstrapCredential(const QString &configDir, const QString &name, 
         quint64(plain.size()), nonce, reinterpret_cast<const unsigned char *>(key->constData()));
     sodium_memzero(key->data(), size_t(key->size()));
 
-    QSettings ini(QDir(configDir).filePath(QStringLiteral("FirstLogin.INI")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("MAIN/FirstName"), name.trimmed());
-    ini.setValue(QStringLiteral("MAIN/FirstPass"), kSealedPrefix + QString::fromLatin1(sealed.toBase64()));
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        return QStringLiteral("无法写入FirstLogin.INI");
-    return {};
+    // The rest of the file (other keys, comments, a site's own notes) stays as it was.
+    const QString path = QDir(configDir).filePath(QStringLiteral("FirstLogin.INI"));
+    IniFile ini = IniFile::load(path);
+    if (!ini.exists() && QFileInfo::exists(path))
+        return QStringLiteral("无法读取%1，未作修改").arg(path); // never replace a file we could not read
+    ini.setValue(QStringLiteral("MAIN"), QStringLiteral("FirstName"), name.trimmed());
+    ini.setValue(QStringLiteral("MAIN"), QStringLiteral("FirstPass"), kSealedPrefix + QString::fromLatin1(sealed.toBase64()));
+    return ini.save(path);
 }
 
 OpenedCredential openBootstrapCredential(const QString &configDir)

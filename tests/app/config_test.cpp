@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -71,6 +72,56 @@ TEST(AppConfig, ValuesAreReadUpperCasedAndTrimmedAsTheKeysRequire)
     EXPECT_EQ(c.login.sfxsgjl, QStringLiteral("Y"));
     EXPECT_EQ(c.login.ickYb96, 7);
     EXPECT_EQ(c.databaseTarget(), QDir(dir.path()).filePath(QStringLiteral("data/lis.db")));
+}
+
+// Files as a Chinese Windows site writes them: GBK, CRLF, backslash folders (one ending in a
+// backslash right above another key), mixed-case names, quotes, comments, a repeated key.
+TEST(AppConfig, SiteFilesWrittenOnWindowsAreReadAsWindowsReadsThem)
+{
+    if (!QStringDecoder("GB18030").isValid())
+        GTEST_SKIP() << "Qt without ICU has no GB18030 decoder";
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("Lis.INI")),
+        "; \xBC\xEC\xD1\xE9\xBF\xC6 workstation\r\n"
+        "[yqsz]\r\n"
+        "yqdh = bc\r\n"
+        "BBMC=\xC4\xF2\xD2\xBA\r\n"
+        "YQPicPath=D:\\LIS\\Pic\\\r\n"
+        "SFJYBRTX=Y\r\n"
+        "[ZKSZ]\r\n"
+        "ZKSJSAVEPATH=C:\\Data\\QC\r\n"
+        "[HJPZ]\r\n"
+        "CKZTSJ=\"17:30:00\"\r\n"
+        ";DNCKBH=9\r\n"
+        "DNCKBH=4\r\n"
+        "DNCKBH=5\r\n");
+    writeFile(dir.filePath(QStringLiteral("Login.INI")),
+        "[Main]\r\nServerName=C:\\LIS\\lis.db\r\n[OTHER]\r\nMZCFLJ=..\\MZCFFY\\\r\nBQYZCFLJ=\\\\srv\\bq\r\n"
+        "[Lis]\r\nsfqyzdzx= y \r\n");
+    const AppConfig c = loadConfig(dir.path());
+    EXPECT_EQ(c.lis.yqdh, QStringLiteral("BC"));
+    EXPECT_EQ(c.lis.bbmc, QStringLiteral("尿液"));
+    EXPECT_EQ(c.lis.yqPicPath, QStringLiteral("D:\\LIS\\Pic\\"));
+    EXPECT_EQ(c.lis.sfjybrtx, QStringLiteral("Y"));
+    EXPECT_EQ(c.lis.zksjSavePath, QStringLiteral("C:\\Data\\QC\\"));
+    EXPECT_EQ(c.lis.ckztsj, QStringLiteral("17:30:00"));
+    EXPECT_EQ(c.lis.dnckbh, QStringLiteral("4"));
+    EXPECT_EQ(c.lis.sfqyzdzx, QStringLiteral("Y"));
+    EXPECT_EQ(c.login.serverName, QStringLiteral("C:\\LIS\\lis.db"));
+    EXPECT_EQ(c.login.mzcflj, QStringLiteral("..\\MZCFFY\\"));
+    EXPECT_EQ(c.login.bqyzcflj, QStringLiteral("\\\\srv\\bq"));
+}
+
+TEST(AppConfig, UnreadableFilesGiveTheDefaults)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("Lis.INI"));
+    writeFile(dir.filePath(QStringLiteral("Login.INI")), QByteArray("\x00\xFF\xFE\x01=\x02[", 7));
+    const AppConfig c = loadConfig(dir.path());
+    EXPECT_EQ(c.lis.zksjSavePath, QStringLiteral("C:\\"));
+    EXPECT_EQ(c.lis.yqdh, QStringLiteral("LX"));
+    EXPECT_EQ(c.login.mzcflj, QStringLiteral("..\\MZCFFY"));
+    EXPECT_EQ(c.login.loginType, QStringLiteral("0"));
 }
 
 TEST(AppConfig, DatabaseTargetKeepsPostgresUrlsAndAbsolutePaths)
@@ -204,6 +255,28 @@ TEST(BootstrapCredential, SealedPasswordOpensOnlyWithTheOwnersKey)
     opened = openBootstrapCredential(dir.path());
     EXPECT_FALSE(opened.credential.has_value());
     EXPECT_FALSE(opened.problem.isEmpty());
+}
+
+TEST(BootstrapCredential, StoringKeepsTheRestOfASiteFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("FirstLogin.INI"));
+    writeFile(path, "; set up by IT\r\n[main]\r\nfirstname=old\r\nNote=C:\\boot\\\r\n\r\n[SITE]\r\nWard=3\r\n");
+    ASSERT_EQ(storeBootstrapCredential(dir.path(), QStringLiteral("lis_boot"), QStringLiteral("pw")), QString());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines.at(0), "; set up by IT\r");
+    EXPECT_EQ(lines.at(2), "firstname=lis_boot\r");
+    EXPECT_EQ(lines.at(3), "Note=C:\\boot\\\r");
+    EXPECT_TRUE(lines.at(4).startsWith("FirstPass=sb1:"));
+    EXPECT_EQ(lines.at(7), "Ward=3\r");
+    const OpenedCredential opened = openBootstrapCredential(dir.path());
+    ASSERT_TRUE(opened.credential.has_value()) << opened.problem.toStdString();
+    EXPECT_EQ(opened.credential->name, QStringLiteral("lis_boot"));
+    EXPECT_EQ(opened.credential->password, QStringLiteral("pw"));
+    EXPECT_FALSE(storeBootstrapCredential(dir.path(), QStringLiteral("a\nFirstPass=x"), QStringLiteral("pw")).isEmpty());
 }
 
 } // namespace
