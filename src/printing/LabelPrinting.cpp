@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -54,6 +55,36 @@ QFont labelFont(double points, bool bold = false)
     return f;
 }
 
+// The tubes that carry the given orders, one entry per barcode in barcode order, read from `view`
+// (one row per request, returned and deleted requests left out). `start` fills an entry from the
+// first row of its barcode; the item names of all its rows (`itemColumn`) are joined by "、",
+// each once. Tube has the members `barcode` and `items`; `view` and the columns are our own names.
+template <class Tube>
+std::vector<Tube> loadTubes(Database &db, const std::vector<qint64> &orders, const QString &view, const QString &columns,
+    const QString &itemColumn, const std::function<Tube(const Row &)> &start)
+{
+    std::vector<Tube> tubes;
+    if (orders.empty())
+        return tubes;
+    const QString sql = QStringLiteral("SELECT TXM000, %1, %2 FROM %3 WHERE TXM000 IN "
+                                       "(SELECT TXM000 FROM JY_YW0000 WHERE YJDJH0 IN (%4) AND TXM000 IS NOT NULL AND TXM000 <> '') "
+                                       "AND JGZT00 NOT IN ('3', '7') ORDER BY TXM000, JYYWID")
+                            .arg(columns, itemColumn, view, placeholders(orders.size()));
+    for (const Row &r : db.rows(sql, orderParams(orders))) {
+        const QString code = r.text(QStringLiteral("TXM000")).trimmed();
+        if (tubes.empty() || tubes.back().barcode != code) {
+            Tube t = start(r);
+            t.barcode = code;
+            tubes.push_back(std::move(t));
+        }
+        Tube &t = tubes.back();
+        const QString item = r.text(itemColumn).trimmed();
+        if (!item.isEmpty() && !t.items.split(u'、').contains(item))
+            t.items = t.items.isEmpty() ? item : t.items + u'、' + item;
+    }
+    return tubes;
+}
+
 // What the barcode receipt lists per tube.
 struct TubeSummary {
     QString barcode, name, sexAge, patientNo, specimen, items, collectedAt;
@@ -61,19 +92,9 @@ struct TubeSummary {
 
 std::vector<TubeSummary> loadTubeSummaries(Database &db, const std::vector<qint64> &orders)
 {
-    std::vector<TubeSummary> tubes;
-    if (orders.empty())
-        return tubes;
-    const QString sql
-        = QStringLiteral("SELECT TXM000, BRXM00, XBMC00, NL0000, NLDWMC, ZYHGHH, BBMC00, BBCYRQ, BBCYSJ, ZLXMJC FROM VW_JY_YW0000 "
-                         "WHERE TXM000 IN (SELECT TXM000 FROM JY_YW0000 WHERE YJDJH0 IN (%1) AND TXM000 IS NOT NULL "
-                         "AND TXM000 <> '') AND JGZT00 NOT IN ('3', '7') ORDER BY TXM000, JYYWID")
-              .arg(placeholders(orders.size()));
-    for (const Row &r : db.rows(sql, orderParams(orders))) {
-        const QString code = r.text(QStringLiteral("TXM000")).trimmed();
-        if (tubes.empty() || tubes.back().barcode != code) {
+    return loadTubes<TubeSummary>(db, orders, QStringLiteral("VW_JY_YW0000"),
+        QStringLiteral("BRXM00, XBMC00, NL0000, NLDWMC, ZYHGHH, BBMC00, BBCYRQ, BBCYSJ"), QStringLiteral("ZLXMJC"), [](const Row &r) {
             TubeSummary t;
-            t.barcode = code;
             t.name = r.text(QStringLiteral("BRXM00")).trimmed();
             const QString age = r.text(QStringLiteral("NL0000")).trimmed();
             t.sexAge
@@ -83,14 +104,35 @@ std::vector<TubeSummary> loadTubeSummaries(Database &db, const std::vector<qint6
             t.specimen = r.text(QStringLiteral("BBMC00")).trimmed();
             t.collectedAt
                 = (dashedDate(r.text(QStringLiteral("BBCYRQ")).trimmed()) + u' ' + r.text(QStringLiteral("BBCYSJ")).trimmed()).trimmed();
-            tubes.push_back(t);
+            return t;
+        });
+}
+
+// Sends a document to the output; a failure the output explains is shown.
+bool sendToSink(const PrintEnvironment &env, const PrintDocument &doc)
+{
+    QString error;
+    if (env.sink.print(doc, &error))
+        return true;
+    if (!error.isEmpty())
+        env.ui.error(error);
+    return false;
+}
+
+// Prints a barcode list (receipt or voucher); a list without a single barcode is not printed.
+bool printList(const PrintEnvironment &env, const std::function<std::unique_ptr<ListDocument>()> &make)
+{
+    try {
+        const auto doc = make();
+        if (doc->rows.empty()) {
+            env.ui.warn(labelText::noBarcodes());
+            return false;
         }
-        TubeSummary &t = tubes.back();
-        const QString item = r.text(QStringLiteral("ZLXMJC")).trimmed();
-        if (!item.isEmpty() && !t.items.split(u'、').contains(item))
-            t.items = t.items.isEmpty() ? item : t.items + u'、' + item;
+        return sendToSink(env, *doc);
+    } catch (const DbError &e) {
+        env.ui.error(e.engineText());
+        return false;
     }
-    return tubes;
 }
 
 } // namespace
@@ -123,29 +165,14 @@ QString makeOrderList(const std::vector<qint64> &orders)
 
 std::vector<TubeLabel> loadTubeLabels(Database &db, const std::vector<qint64> &orders)
 {
-    std::vector<TubeLabel> labels;
-    if (orders.empty())
-        return labels;
-    const QString sql = QStringLiteral("SELECT TXM000, JBXX00, JBXX01, JBXX02, XMMC00 FROM VW_JY_TXMCJD WHERE TXM000 IN "
-                                       "(SELECT TXM000 FROM JY_YW0000 WHERE YJDJH0 IN (%1) AND TXM000 IS NOT NULL AND TXM000 <> '') "
-                                       "AND JGZT00 NOT IN ('3', '7') ORDER BY TXM000, JYYWID")
-                            .arg(placeholders(orders.size()));
-    for (const Row &r : db.rows(sql, orderParams(orders))) {
-        const QString code = r.text(QStringLiteral("TXM000")).trimmed();
-        if (labels.empty() || labels.back().barcode != code) {
-            TubeLabel l;
-            l.barcode = code;
+    return loadTubes<TubeLabel>(
+        db, orders, QStringLiteral("VW_JY_TXMCJD"), QStringLiteral("JBXX00, JBXX01, JBXX02"), QStringLiteral("XMMC00"), [](const Row &r) {
             // The patient lines are the same on every row of a tube: the first row's serve the label.
+            TubeLabel l;
             l.lines = { r.text(QStringLiteral("JBXX00")).trimmed(), r.text(QStringLiteral("JBXX01")).trimmed(),
                 r.text(QStringLiteral("JBXX02")).trimmed() };
-            labels.push_back(l);
-        }
-        TubeLabel &l = labels.back();
-        const QString item = r.text(QStringLiteral("XMMC00")).trimmed();
-        if (!item.isEmpty() && !l.items.split(u'、').contains(item))
-            l.items = l.items.isEmpty() ? item : l.items + u'、' + item;
-    }
-    return labels;
+            return l;
+        });
 }
 
 QPageLayout LabelDocument::pageLayout() const
@@ -288,12 +315,8 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
             env.ui.warn(labelText::nothingToLabel());
             return false;
         }
-        QString error;
-        if (!env.sink.print(doc, &error)) {
-            if (!error.isEmpty())
-                env.ui.error(error);
+        if (!sendToSink(env, doc))
             return false;
-        }
         tx.commit();
     } catch (const DbError &e) {
         env.ui.error(e.engineText());
@@ -327,23 +350,7 @@ bool hzdTxmPrint(const PrintEnvironment &env, const QString &orderList, qint64)
         env.ui.warn(labelText::badOrderList());
         return false;
     }
-    try {
-        auto doc = makeBarcodeReceipt(env.db, *orders);
-        if (doc->rows.empty()) {
-            env.ui.warn(labelText::noBarcodes());
-            return false;
-        }
-        QString error;
-        if (!env.sink.print(*doc, &error)) {
-            if (!error.isEmpty())
-                env.ui.error(error);
-            return false;
-        }
-    } catch (const DbError &e) {
-        env.ui.error(e.engineText());
-        return false;
-    }
-    return true;
+    return printList(env, [&] { return makeBarcodeReceipt(env.db, *orders); });
 }
 
 std::unique_ptr<ListDocument> makePickupVoucher(Database &db, const QString &registrationNo, const std::vector<qint64> &orders)
@@ -413,23 +420,7 @@ bool hzdPrint(const PrintEnvironment &env, const QString &registrationNo, const 
         env.ui.warn(labelText::badOrderList());
         return false;
     }
-    try {
-        auto doc = makePickupVoucher(env.db, registrationNo, *orders);
-        if (doc->rows.empty()) {
-            env.ui.warn(labelText::noBarcodes());
-            return false;
-        }
-        QString error;
-        if (!env.sink.print(*doc, &error)) {
-            if (!error.isEmpty())
-                env.ui.error(error);
-            return false;
-        }
-    } catch (const DbError &e) {
-        env.ui.error(e.engineText());
-        return false;
-    }
-    return true;
+    return printList(env, [&] { return makePickupVoucher(env.db, registrationNo, *orders); });
 }
 
 } // namespace lis

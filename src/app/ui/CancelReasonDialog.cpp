@@ -1,6 +1,7 @@
 #include "app/ui/CancelReasonDialog.h"
 
 #include "app/UserCheckColleague.h"
+#include "app/ui/DialogParts.h"
 #include "data/Database.h"
 
 #include <QComboBox>
@@ -22,10 +23,8 @@ CancelReasonDialog::CancelReasonDialog(Database &db, QWidget *parent)
     setWindowTitle(colleague_text::reasonCaption());
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_user = new QLineEdit(this);
-    m_user->setObjectName(QStringLiteral("edtUser"));
+    m_user = newWorkNumberEdit(this);
     m_user->setPlaceholderText(colleague_text::enterWorkNumber());
-    makeWorkNumberField(m_user);
     m_reasons = new QComboBox(this);
     m_reasons->setObjectName(QStringLiteral("cmbReason"));
     m_reasons->setEditable(true);
@@ -34,13 +33,10 @@ CancelReasonDialog::CancelReasonDialog(Database &db, QWidget *parent)
     form->addRow(colleague_text::enterWorkNumber() + QStringLiteral("："), m_user);
     form->addRow(colleague_text::reasonLabel(), m_reasons);
     layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&Y)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+    auto *buttons = newOkCancelButtons(this);
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CancelReasonDialog::onOk);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_user, &QLineEdit::returnPressed, m_reasons, [this] { m_reasons->setFocus(); });
 }
 

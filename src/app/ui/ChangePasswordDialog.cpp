@@ -3,6 +3,7 @@
 #include "app/Parameters.h"
 #include "app/Session.h"
 #include "app/UserCheck.h"
+#include "app/ui/DialogParts.h"
 #include "data/Database.h"
 
 #include <QDialogButtonBox>
@@ -14,40 +15,33 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace lis {
 
 namespace {
 
-QLineEdit *passwordEdit(QWidget *parent, const char *name)
+// The old, new and repeated password rows; Enter moves on from field to field and in the last one
+// calls `ok`.
+std::tuple<QLineEdit *, QLineEdit *, QLineEdit *> addChangeRows(QFormLayout *form, QWidget *parent, const std::function<void()> &ok)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    makePasswordField(e);
-    return e;
+    auto *oldEdit = newPasswordEdit(parent, QStringLiteral("edtOld"));
+    auto *newEdit = newPasswordEdit(parent, QStringLiteral("edtNew"));
+    auto *repeatEdit = newPasswordEdit(parent, QStringLiteral("edtRepeat"));
+    form->addRow(password_text::oldLabel(), oldEdit);
+    form->addRow(password_text::newLabel(), newEdit);
+    form->addRow(password_text::repeatLabel(), repeatEdit);
+    chainOnEnter({ oldEdit, newEdit, repeatEdit }, ok);
+    return { oldEdit, newEdit, repeatEdit };
 }
 
-QDialogButtonBox *okCancel(QDialog *dialog)
+// After a refused change the three fields start over empty, at the old password.
+void restartChange(QLineEdit *oldEdit, QLineEdit *newEdit, QLineEdit *repeatEdit)
 {
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&Y)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-// Enter moves from field to field; in the last one it presses OK.
-void chain(const QList<QLineEdit *> &fields, const std::function<void()> &ok)
-{
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        QLineEdit *next = i + 1 < fields.size() ? fields[i + 1] : nullptr;
-        QObject::connect(fields[i], &QLineEdit::returnPressed, fields[i], [next, ok] {
-            if (next)
-                next->setFocus();
-            else
-                ok();
-        });
-    }
+    oldEdit->clear();
+    newEdit->clear();
+    repeatEdit->clear();
+    oldEdit->setFocus();
 }
 
 } // namespace
@@ -77,17 +71,11 @@ ChangePasswordDialog::ChangePasswordDialog(Database &db, const Session &session,
     layout->addWidget(choice);
 
     auto *form = new QFormLayout;
-    m_old = passwordEdit(this, "edtOld");
-    m_new = passwordEdit(this, "edtNew");
-    m_repeat = passwordEdit(this, "edtRepeat");
-    form->addRow(password_text::oldLabel(), m_old);
-    form->addRow(password_text::newLabel(), m_new);
-    form->addRow(password_text::repeatLabel(), m_repeat);
+    std::tie(m_old, m_new, m_repeat) = addChangeRows(form, this, [this] { onOk(); });
     layout->addLayout(form);
-    auto *buttons = okCancel(this);
+    auto *buttons = newOkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::onOk);
     layout->addWidget(buttons);
-    chain({ m_old, m_new, m_repeat }, [this] { onOk(); });
     m_old->setFocus();
 }
 
@@ -104,10 +92,7 @@ void ChangePasswordDialog::onOk()
         accept();
         return;
     }
-    m_old->clear();
-    m_new->clear();
-    m_repeat->clear();
-    m_old->setFocus();
+    restartChange(m_old, m_new, m_repeat);
 }
 
 ConfirmPasswordDialog::ConfirmPasswordDialog(Database &db, qint64 staffId, Page page, QWidget *parent)
@@ -122,10 +107,10 @@ ConfirmPasswordDialog::ConfirmPasswordDialog(Database &db, qint64 staffId, Page 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     if (page == Page::Confirm) {
-        m_confirm = passwordEdit(this, "edtPasswd");
+        m_confirm = newPasswordEdit(this);
         form->addRow(password_text::passwordLabel(), m_confirm);
         layout->addLayout(form);
-        chain({ m_confirm }, [this] { onOk(); });
+        chainOnEnter({ m_confirm }, [this] { onOk(); });
     } else {
         auto *title = new QLabel(password_text::expiredTitle(), this);
         title->setObjectName(QStringLiteral("lblExpired"));
@@ -133,16 +118,10 @@ ConfirmPasswordDialog::ConfirmPasswordDialog(Database &db, qint64 staffId, Page 
         f.setBold(true);
         title->setFont(f);
         layout->addWidget(title);
-        m_old = passwordEdit(this, "edtOld");
-        m_new = passwordEdit(this, "edtNew");
-        m_repeat = passwordEdit(this, "edtRepeat");
-        form->addRow(password_text::oldLabel(), m_old);
-        form->addRow(password_text::newLabel(), m_new);
-        form->addRow(password_text::repeatLabel(), m_repeat);
+        std::tie(m_old, m_new, m_repeat) = addChangeRows(form, this, [this] { onOk(); });
         layout->addLayout(form);
-        chain({ m_old, m_new, m_repeat }, [this] { onOk(); });
     }
-    auto *buttons = okCancel(this);
+    auto *buttons = newOkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &ConfirmPasswordDialog::onOk);
     layout->addWidget(buttons);
 }
@@ -164,10 +143,7 @@ void ConfirmPasswordDialog::onOk()
         accept();
         return;
     }
-    m_old->clear();
-    m_new->clear();
-    m_repeat->clear();
-    m_old->setFocus();
+    restartChange(m_old, m_new, m_repeat);
 }
 
 } // namespace lis

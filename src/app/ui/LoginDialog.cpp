@@ -1,6 +1,7 @@
 #include "app/ui/LoginDialog.h"
 
 #include "app/AppContext.h"
+#include "app/ui/DialogParts.h"
 #include "data/DbError.h"
 
 #include <QApplication>
@@ -55,12 +56,8 @@ LoginDialog::LoginDialog(AppContext &ctx, LoginBackend &backend, LoginFlow::Mode
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
-    m_user = new QLineEdit(frame);
-    m_user->setObjectName(QStringLiteral("edtUser"));
-    makeWorkNumberField(m_user);
-    m_password = new QLineEdit(frame);
-    m_password->setObjectName(QStringLiteral("edtPasswd"));
-    makePasswordField(m_password);
+    m_user = newWorkNumberEdit(frame);
+    m_password = newPasswordEdit(frame);
     m_department = new QComboBox(frame);
     m_department->setObjectName(QStringLiteral("cmbDept"));
     m_department->setMinimumContentsLength(16);
@@ -175,31 +172,24 @@ bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
 
 void LoginDialog::passwordLeft()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    LoginStep step;
-    try {
-        step = m_flow.passwordEntered(m_user->text(), m_password->text());
-    } catch (const DbError &e) {
-        step.kind = LoginStep::Kind::Refused;
-        step.label = e.engineText();
-        step.focus = LoginFocus::WorkNumber;
-    }
-    m_dirty = false;
-    m_busy = false;
-    apply(step);
+    runStep([this] { return m_flow.passwordEntered(m_user->text(), m_password->text()); });
 }
 
 void LoginDialog::onOk()
+{
+    runStep([this] { return m_flow.confirm(m_user->text(), m_password->text(), m_department->currentIndex()); });
+}
+
+void LoginDialog::runStep(const std::function<LoginStep()> &next)
 {
     if (m_busy)
         return;
     m_busy = true;
     LoginStep step;
     try {
-        step = m_flow.confirm(m_user->text(), m_password->text(), m_department->currentIndex());
+        step = next();
     } catch (const DbError &e) {
+        // A database failure refuses the attempt with the engine's text and starts over at the work number.
         step.kind = LoginStep::Kind::Refused;
         step.label = e.engineText();
         step.focus = LoginFocus::WorkNumber;

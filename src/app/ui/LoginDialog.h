@@ -4,6 +4,7 @@
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -51,6 +52,8 @@ protected:
 
 private:
     void passwordLeft();
+    // Runs one step of the flow (none while another runs); a database failure refuses it.
+    void runStep(const std::function<LoginStep()> &next);
     void apply(const LoginStep &step);
     void focusField(LoginFocus focus);
     bool askToLeave(const QString &text, const QString &caption);

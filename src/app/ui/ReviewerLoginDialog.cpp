@@ -2,6 +2,7 @@
 
 #include "app/LoginReviewer.h"
 #include "app/Session.h"
+#include "app/ui/DialogParts.h"
 #include "data/Database.h"
 
 #include <QFormLayout>
@@ -22,14 +23,9 @@ ReviewerLoginDialog::ReviewerLoginDialog(Database &db, Session &session, QWidget
     setWindowTitle(reviewer_text::caption());
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_user = new QLineEdit(this);
-    m_user->setObjectName(QStringLiteral("edtUser"));
-    makeWorkNumberField(m_user);
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("edtPasswd"));
-    makePasswordField(m_password);
-    form->addRow(reviewer_text::userLabel(), m_user);
-    form->addRow(reviewer_text::passwordLabel(), m_password);
+    const CredentialFields fields = addCredentialRows(form, this, reviewer_text::userLabel(), reviewer_text::passwordLabel());
+    m_user = fields.user;
+    m_password = fields.password;
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -43,8 +39,7 @@ ReviewerLoginDialog::ReviewerLoginDialog(Database &db, Session &session, QWidget
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &ReviewerLoginDialog::onOk);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_user, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
-    connect(m_password, &QLineEdit::returnPressed, this, &ReviewerLoginDialog::onOk);
+    chainOnEnter({ m_user, m_password }, [this] { onOk(); });
 }
 
 void ReviewerLoginDialog::onOk()

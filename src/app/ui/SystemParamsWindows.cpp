@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/MainWindowSession.h"
+#include "app/ui/DialogParts.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MessageDialog.h"
 #include "ui/ui/WidgetInteraction.h"
@@ -29,12 +30,8 @@ namespace lis {
 PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidget *parent, Interaction *ui)
     : QWidget(parent)
     , m_context(context)
+    , m_ui(givenOrOwnInteraction(this, ui, m_ownUi))
 {
-    if (!ui) {
-        m_ownUi = std::make_unique<WidgetInteraction>(this);
-        ui = m_ownUi.get();
-    }
-    m_ui = ui;
     setWindowTitle(personal_text::caption());
     m_inputMethods = workstationInputMethods();
     const PersonalSettings current = loadPersonalSettings(m_context.app.database(), m_context.app.session.staffId, m_context.shell.user);
@@ -165,12 +162,8 @@ bool PersonalSettingsWindow::save()
 LabParameterWindow::LabParameterWindow(const FormContext &context, QWidget *parent, Interaction *ui)
     : QWidget(parent)
     , m_context(context)
+    , m_ui(givenOrOwnInteraction(this, ui, m_ownUi))
 {
-    if (!ui) {
-        m_ownUi = std::make_unique<WidgetInteraction>(this);
-        ui = m_ownUi.get();
-    }
-    m_ui = ui;
     setWindowTitle(labparam_text::caption());
 
     auto *tools = new QToolBar(this);

@@ -1,6 +1,7 @@
 #include "app/ui/UserCheckDialog.h"
 
 #include "app/UserCheckColleague.h"
+#include "app/ui/DialogParts.h"
 #include "data/Database.h"
 
 #include <QComboBox>
@@ -28,24 +29,15 @@ UserCheckDialog::UserCheckDialog(Database &db, qint64 departmentId, const QStrin
         layout->addWidget(label);
     }
     auto *form = new QFormLayout;
-    m_user = new QLineEdit(this);
-    m_user->setObjectName(QStringLiteral("edtUser"));
-    makeWorkNumberField(m_user);
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("edtPasswd"));
-    makePasswordField(m_password);
-    form->addRow(colleague_text::workNumberLabel(), m_user);
-    form->addRow(colleague_text::passwordLabel(), m_password);
+    const CredentialFields fields = addCredentialRows(form, this, colleague_text::workNumberLabel(), colleague_text::passwordLabel());
+    m_user = fields.user;
+    m_password = fields.password;
     layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&Y)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+    auto *buttons = newOkCancelButtons(this);
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &UserCheckDialog::onOk);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_user, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
-    connect(m_password, &QLineEdit::returnPressed, this, &UserCheckDialog::onOk);
+    chainOnEnter({ m_user, m_password }, [this] { onOk(); });
 }
 
 void UserCheckDialog::onOk()
