@@ -1,4 +1,5 @@
 #include "printing/LabelPrinting.h"
+#include "printing/ReportPrinting.h"
 
 #include "app/Interaction.h"
 #include "data/Database.h"
@@ -37,15 +38,6 @@ Params orderParams(const std::vector<qint64> &orders)
     return p;
 }
 
-QString shortHospitalName(Database &db)
-{
-    const auto row = db.firstRow(QStringLiteral("SELECT YYJC00, YYQC00 FROM XT_YYXX00 WHERE FLAG00 IN ('0', '1') "
-                                                "ORDER BY CASE FLAG00 WHEN '1' THEN 0 ELSE 1 END, YYID00 LIMIT 1"));
-    if (!row)
-        return QString();
-    const QString shortName = row->text(QStringLiteral("YYJC00")).trimmed();
-    return shortName.isEmpty() ? row->text(QStringLiteral("YYQC00")).trimmed() : shortName;
-}
 
 QFont labelFont(double points, bool bold = false)
 {
@@ -329,7 +321,7 @@ std::unique_ptr<ListDocument> makeBarcodeReceipt(Database &db, const std::vector
 {
     auto doc = std::make_unique<ListDocument>();
     doc->layout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    doc->heading = shortHospitalName(db) + QStringLiteral("检验条码回执单");
+    doc->heading = printedHospitalName(db, HospitalNameForm::Short) + QStringLiteral("检验条码回执单");
     doc->columnTitles = { QStringLiteral("条形码"), QStringLiteral("标本"), QStringLiteral("检验项目"), QStringLiteral("采集时间") };
     doc->columnWidths = { 28, 18, 0, 36 };
     const auto tubes = loadTubeSummaries(db, orders);
@@ -357,7 +349,7 @@ std::unique_ptr<ListDocument> makePickupVoucher(Database &db, const QString &reg
 {
     auto doc = std::make_unique<ListDocument>();
     doc->layout = QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter);
-    doc->heading = shortHospitalName(db) + QStringLiteral("检验取单凭证");
+    doc->heading = printedHospitalName(db, HospitalNameForm::Short) + QStringLiteral("检验取单凭证");
     doc->columnTitles = { QStringLiteral("条形码"), QStringLiteral("取单地点"), QStringLiteral("取单时间") };
     doc->columnWidths = { 24, 26, 0 };
     if (orders.empty())

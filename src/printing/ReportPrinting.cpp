@@ -30,15 +30,6 @@ double lineMm(const QFont &font)
     return font.pointSizeF() * 0.3528 * 1.45;
 }
 
-QString hospitalName(Database &db)
-{
-    const auto row = db.firstRow(QStringLiteral("SELECT YYQC00, YYJC00 FROM XT_YYXX00 WHERE FLAG00 IN ('0', '1') "
-                                                "ORDER BY CASE FLAG00 WHEN '1' THEN 0 ELSE 1 END, YYID00 LIMIT 1"));
-    if (!row)
-        return QString();
-    const QString full = row->text(QStringLiteral("YYQC00")).trimmed();
-    return full.isEmpty() ? row->text(QStringLiteral("YYJC00")).trimmed() : full;
-}
 
 QString numberText(qint64 n)
 {
@@ -63,7 +54,7 @@ std::vector<ReportSample> loadReportSamples(Database &db, const ReportRequest &r
         instrument = request.firstSample.left(2);
     params << instrument;
 
-    const QString hospital = hospitalName(db);
+    const QString hospital = printedHospitalName(db, HospitalNameForm::Full);
     const auto instrumentRow = db.firstRow(QStringLiteral("SELECT YQMC00 FROM JY_JYYQZD WHERE YQDH00 = ?"), { instrument });
     const QString instrumentName = instrumentRow ? instrumentRow->text(QStringLiteral("YQMC00")) : QString();
     const QString printedAt = dateTime(db.serverDate(), db.serverTime());
@@ -291,6 +282,19 @@ bool printResult(const PrintEnvironment &env, const ReportRequest &request)
         return false;
     }
     return true;
+}
+
+QString printedHospitalName(Database &db, HospitalNameForm form)
+{
+    const auto row = db.firstRow(QStringLiteral("SELECT YYQC00, YYJC00 FROM XT_YYXX00 WHERE FLAG00 IN ('0', '1') "
+                                                "ORDER BY CASE FLAG00 WHEN '1' THEN 0 ELSE 1 END, YYID00 LIMIT 1"));
+    if (!row)
+        return QString();
+    const QString full = row->text(QStringLiteral("YYQC00")).trimmed();
+    const QString shortName = row->text(QStringLiteral("YYJC00")).trimmed();
+    if (form == HospitalNameForm::Short)
+        return shortName.isEmpty() ? full : shortName;
+    return full.isEmpty() ? shortName : full;
 }
 
 } // namespace lis

@@ -10,6 +10,13 @@
 namespace lis {
 
 class Database;
+
+// The hospital's name for printed headings: the full name (YYQC00) or the short one (YYJC00),
+// each falling back to the other when empty.
+enum class HospitalNameForm { Full, Short };
+QString printedHospitalName(Database &db, HospitalNameForm form);
+
+class Database;
 class Interaction;
 class PrintSink;
 
