@@ -6,6 +6,7 @@
 #include "app/SessionLog.h"
 #include "app/StartUp.h"
 #include "app/ui/ChangePasswordDialog.h"
+#include "app/ui/GroupChoiceDialog.h"
 #include "app/ui/LoginDialog.h"
 #include "app/ui/LogoutDialog.h"
 #include "app/ui/MainWindow.h"
@@ -80,6 +81,10 @@ lis::MainWindowHooks shellHooks(lis::AppContext &ctx, lis::LoginBackend &backend
     hooks.reviewerLogin = [&ctx](QWidget *parent) {
         lis::ReviewerLoginDialog dialog(ctx.database(), ctx.session, parent);
         return dialog.exec() == QDialog::Accepted;
+    };
+    hooks.groupChoice = [&ctx](QWidget *parent) {
+        lis::WidgetInteraction ui(parent);
+        return lis::runGroupChoice(ctx.database(), ctx.session, ui, parent);
     };
     hooks.closeSession = [&ctx] { closeSession(ctx); };
     hooks.fatal = [&ctx](const lis::FatalStartError &fatal) {

@@ -1,6 +1,7 @@
 #include "app/MainWindowSession.h"
 
 #include "app/AppContext.h"
+#include "app/GroupChoice.h"
 #include "app/MainWindowActions.h"
 #include "app/Rights.h"
 #include "data/Migrations.h"
@@ -115,6 +116,7 @@ StatusBarLayout statusBarLayout(const Session &session, const Parameters &params
     }
     l.texts[2] = session.departmentName;
     l.texts[3] = session.hospitalName;
+    l.texts[4] = testGroupStatusText(session);
     return l;
 }
 

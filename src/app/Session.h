@@ -30,6 +30,10 @@ struct Session {
     qint64 reviewerId = 0;      // second login of a result reviewer
     QString reviewerWorkNumber;
     QString reviewerName;
+    // Test team (JY_JYXZSZ) chosen after login when JY_SFCYXZDL is on; empty: no team, every
+    // instrument. The workbenches offer the instruments of the team (JY_JYYQZD.JYXZ00).
+    QString testGroupCode;
+    QString testGroupName;
     QString systemCode = QStringLiteral("J");
     // Service-window registration of this workstation (XT_SQIPDZ.JQBH00, BM_CKBM00.CKBH00); empty
     // when the registration is off or the workstation has no device.
@@ -43,6 +47,13 @@ struct Session {
         reviewerId = 0;
         reviewerWorkNumber.clear();
         reviewerName.clear();
+    }
+
+    bool hasTestGroup() const { return !testGroupCode.isEmpty(); }
+    void clearTestGroup()
+    {
+        testGroupCode.clear();
+        testGroupName.clear();
     }
 
     bool isLoggedIn() const { return staffId > 0; }

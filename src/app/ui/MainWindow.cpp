@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/AppContext.h"
+#include "app/GroupChoice.h"
 #include "app/LoginReviewer.h"
 #include "app/MainWindowActions.h"
 #include "app/SessionLog.h"
@@ -377,9 +378,12 @@ bool MainWindow::prepare()
             return false;
         }
         applyRights();
+        // A team the (new) user may not work in does not carry over; the choice comes after.
+        revalidateTestGroup(m_app.database(), m_app.session);
         updateStatusBar();
         if (m_app.lab.JY_SFCYXZDL && m_hooks.groupChoice)
             m_hooks.groupChoice(this);
+        updateStatusBar(); // the team chosen
         armIdleLogoff();
         m_toolBar->setVisible(m_actions.value(QStringLiteral("Action_XT_toolbar"))->isChecked());
         applySkin();
