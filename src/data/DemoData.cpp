@@ -222,7 +222,15 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
             QStringLiteral("COMID0"), QStringLiteral("BTL000"), QStringLiteral("SJW000"), QStringLiteral("JYW000"),
             QStringLiteral("TZW000"), QStringLiteral("SGBZ00"), QStringLiteral("LJRQ00"), QStringLiteral("YQZZDJ"),
             QStringLiteral("BBID00"), QStringLiteral("BGMC00"), QStringLiteral("YXBZ00"), QStringLiteral("PYSM00"),
-            QStringLiteral("WBSM00") });
+            QStringLiteral("WBSM00"), QStringLiteral("JYXZ00") });
+    // Test teams: the blood and urine benches, chemistry, microbiology.
+    const auto teamOf = [](const QString &instrument) {
+        if (instrument == u"LX")
+            return QStringLiteral("02");
+        if (instrument == u"BA")
+            return QStringLiteral("03");
+        return QStringLiteral("01");
+    };
     for (const auto &i : instruments()) {
         const Codes c = codes(u8(i.name));
         const bool linked = *i.com;
@@ -230,9 +238,15 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
             linked ? QStringLiteral("JYK-%1").arg(QString::fromLatin1(i.code)) : QString(), QString::fromLatin1(i.com),
             linked ? QVariant(9600) : QVariant(), linked ? QVariant(8) : QVariant(), linked ? u8("无校验") : QString(),
             linked ? QStringLiteral("1") : QString(), QStringLiteral("N"), dateText(today.addYears(-3)), u8(i.maker),
-            QString::fromLatin1(i.specimen), u8(i.report), QStringLiteral("Y"), c.py, c.wb });
+            QString::fromLatin1(i.specimen), u8(i.report), QStringLiteral("Y"), c.py, c.wb, teamOf(QString::fromLatin1(i.code)) });
     }
     instrumentsOut.flush();
+
+    RowWriter teams(db, model, QStringLiteral("JY_JYXZSZ"), { QStringLiteral("XZBH00"), QStringLiteral("XZMC00"), QStringLiteral("YXBZ00") });
+    teams.add({ QStringLiteral("01"), u8("临检组"), QStringLiteral("Y") });
+    teams.add({ QStringLiteral("02"), u8("生化组"), QStringLiteral("Y") });
+    teams.add({ QStringLiteral("03"), u8("微生物组"), QStringLiteral("Y") });
+    teams.flush();
 
     RowWriter items(db, model, QStringLiteral("JY_BGXMZD"),
         { QStringLiteral("BGXMID"), QStringLiteral("YQDH00"), QStringLiteral("BZBM00"), QStringLiteral("YQXMDM"), QStringLiteral("ZWMC00"),
@@ -461,6 +475,10 @@ void seed(Database &db, const SeedOptions &options, const Progress &progress)
     seedStaffAndRights(db, model, options.password, now.date());
     progress(QStringLiteral("dictionaries"), 3, 4);
     seedDictionaries(db, model, now.date());
+    // The technician works in the blood and chemistry teams; staff in no team may choose any.
+    for (const char *team : { "01", "02" })
+        db.exec(QStringLiteral("INSERT INTO JY_XZRY00 (XZBH00, YGBH00) SELECT ?, YGBH00 FROM BM_YGBM00 WHERE XKH000 = ?"),
+            { QString::fromLatin1(team), QStringLiteral("1001") });
     progress(QStringLiteral("patients and requests"), 4, 4);
     seedRoad(db, model, now);
     advanceAllSequences(db);

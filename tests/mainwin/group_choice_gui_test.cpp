@@ -83,6 +83,9 @@ protected:
         app.session.departmentId = 301;
         app.params = Parameters::fromPairs({});
         db().exec(QStringLiteral("INSERT INTO XT_XTCS00 (NAME00, VALUE0, SYXT00) VALUES ('JY_SFCYXZDL', 'Y', '999')"));
+        // The fixture's own teams replace the demo hospital's; 1001 starts in no team.
+        db().exec(QStringLiteral("DELETE FROM JY_XZRY00"));
+        db().exec(QStringLiteral("DELETE FROM JY_JYXZSZ"));
         db().exec(QStringLiteral("INSERT INTO JY_JYXZSZ (XZBH00, XZMC00, YXBZ00) VALUES ('01', ?, 'Y'), ('02', ?, 'Y')"),
             { u("生化组"), u("免疫组") });
     }
@@ -118,6 +121,7 @@ TEST_F(GroupChoiceMainWindowTest, StartUpOpensTheChoiceAndTheStatusBarShowsTheTe
 
 TEST_F(GroupChoiceMainWindowTest, NoTeamsTellsTheUserAndKeepsNone)
 {
+    db().exec(QStringLiteral("DELETE FROM JY_XZRY00"));
     db().exec(QStringLiteral("DELETE FROM JY_JYXZSZ"));
     EXPECT_FALSE(runGroupChoice(app.database(), app.session, ui, nullptr));
     ASSERT_EQ(ui.texts_of(QStringLiteral("warn")).size(), 1);

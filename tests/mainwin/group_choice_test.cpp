@@ -32,6 +32,9 @@ protected:
     void SetUp() override
     {
         DemoDbTest::SetUp();
+        // The fixture's own teams replace the demo hospital's.
+        db().exec(QStringLiteral("DELETE FROM JY_XZRY00"));
+        db().exec(QStringLiteral("DELETE FROM JY_JYXZSZ"));
         for (const auto &[code, name, valid] : { std::tuple { "01", "生化组", "Y" }, { "02", "免疫组", "Y" }, { "03", "旧血库组", "N" } })
             db().exec(QStringLiteral("INSERT INTO JY_JYXZSZ (XZBH00, XZMC00, YXBZ00) VALUES (?, ?, ?)"),
                 { QString::fromLatin1(code), u(name), QString::fromLatin1(valid) });
