@@ -17,6 +17,7 @@
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDate>
 #include <QTimer>
 #include <cstdio>
@@ -146,6 +147,9 @@ int main(int argc, char **argv)
         lis::FormRegistry forms;
         lis::registerPrintingForms(forms);
         std::unique_ptr<QMainWindow> window = lis::createMainWindow(ctx, std::move(forms), shellHooks(ctx, backend));
+        // Fill the screen even where no window manager honours the maximised state.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
         window->showMaximized();
         const int rc = app.exec();
         closeSession(ctx);

@@ -12,6 +12,7 @@
 #include "app/ui/SystemParamsWindows.h"
 #include "ui/ui/WidgetInteraction.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -216,6 +217,9 @@ void MainWindow::buildStatusBar()
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("SBarPanel%1").arg(i));
         m_panels[i]->setMinimumWidth(widths[i]);
+        // The clock panel must hold a whole date and time in the font in use.
+        if (i == 5)
+            m_panels[i]->setMinimumWidth(std::max(widths[i], m_panels[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12));
         if (i != 1)
             m_panels[i]->setAlignment(Qt::AlignCenter);
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
