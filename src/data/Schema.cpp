@@ -23,15 +23,15 @@ const TableDef *SchemaModel::findTable(const QString &name) const
 
 TableDef table(const QString &name, const QString &columns, const QString &primaryKey)
 {
-    static const QRegularExpression spec(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_#$]*)\s+([TINRB])(\d*)(!?)(?:\s*=\s*(.+?))?\s*$)"));
+    static const QRegularExpression columnPattern(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_#$]*)\s+([TINRB])(\d*)(!?)(?:\s*=\s*(.+?))?\s*$)"));
     TableDef def;
     def.name = name;
     for (const QString &part : columns.split(u',', Qt::SkipEmptyParts)) {
         if (part.trimmed().isEmpty())
             continue;
-        const auto m = spec.match(part);
+        const auto m = columnPattern.match(part);
         if (!m.hasMatch())
-            throw std::logic_error(QStringLiteral("bad column spec in %1: %2").arg(name, part).toStdString());
+            throw std::logic_error(QStringLiteral("bad column definition in %1: %2").arg(name, part).toStdString());
         ColumnDef c;
         c.name = m.captured(1).toUpper();
         switch (m.captured(2).at(0).unicode()) {
