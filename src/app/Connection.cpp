@@ -128,8 +128,14 @@ ConnectOutcome connectDatabase(AppContext &ctx, const QString &workNumberIn, con
         OpenOptions o;
         o.create = !postgres;
         boot = Database::open(bootstrapTarget, o);
-        if (!postgres && inspectSchema(*boot).state == SchemaStatus::State::Empty)
-            migrate(*boot);
+        // The embedded database belongs to this workstation alone: a new file gets the schema and
+        // a file made by an older version is upgraded. A shared PostgreSQL database is upgraded by
+        // its administrator (lis-admin migrate); refusals are left to the version checks.
+        if (!postgres) {
+            const SchemaStatus::State state = inspectSchema(*boot).state;
+            if (state == SchemaStatus::State::Empty || state == SchemaStatus::State::Older)
+                migrate(*boot);
+        }
     } catch (const DbError &e) {
         return fatal(QStringLiteral("第一次连接数据库失败！"), e.engineText());
     }

@@ -1,4 +1,5 @@
 #include "app/MainWindowNotices.h"
+#include "app/UserCheckColleague.h"
 
 #include "app/Interaction.h"
 #include "app/Session.h"
@@ -84,12 +85,12 @@ std::optional<qint64> verifyReportTaker(
     const QString number = workNumber.trimmed().toUpper();
     if (number.isEmpty())
         return std::nullopt;
-    const auto row = db.firstRow(QStringLiteral("SELECT YGBH00 FROM BM_YGBM00 WHERE UPPER(XKH000) = ?"), { number });
-    if (!row) {
+    const std::optional<qint64> found = staffIdOfWorkNumber(db, number);
+    if (!found) {
         ui.warn(urgent_text::unknownWorkNumber(), urgent_text::hintCaption());
         return std::nullopt;
     }
-    const qint64 staffId = row->integer(QStringLiteral("YGBH00"));
+    const qint64 staffId = *found;
     const qint64 checked = checkUser(db, ui, systemCode, login_type::workNumber(), number, password);
     if (checked != staffId) {
         ui.warn(urgent_text::wrongPassword(), urgent_text::hintCaption());

@@ -1,4 +1,5 @@
 #include "DbTest.h"
+#include "data/Migrations.h"
 
 #include "app/AppContext.h"
 #include "app/BootstrapCredential.h"
@@ -121,6 +122,31 @@ TEST(ConnectSqlite, NewDatabaseFileIsCreatedWithTheSchemaOnFirstUse)
     ASSERT_TRUE(out.connected()) << out.message.toStdString() << out.details.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(config.path()).filePath(QStringLiteral("data.db"))));
     EXPECT_TRUE(checkSchemaVersion(ctx.database()).passed);
+}
+
+TEST(ConnectSqlite, OlderDatabaseFileIsUpgradedOnFirstUse)
+{
+    if (lis::test::testEngine() != Engine::SQLite)
+        GTEST_SKIP() << "the embedded database only";
+    QTemporaryDir config;
+    const QString file = QDir(config.path()).filePath(QStringLiteral("data.db"));
+    {
+        // A file made by the first release, with a request in it.
+        auto old = Database::open(file);
+        migrate(*old, std::vector<Migration>(migrations().begin(), migrations().begin() + 1));
+        old->exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('01', ?)"), { QStringLiteral("全血") });
+        ASSERT_EQ(inspectSchema(*old).state, SchemaStatus::State::Older);
+    }
+    QFile ini(QDir(config.path()).filePath(QStringLiteral("Login.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[MAIN]\nSERVERNAME=data.db\n");
+    ini.close();
+    AppContext ctx;
+    ctx.config = loadConfig(config.path());
+    const ConnectOutcome out = connectDatabase(ctx, QStringLiteral("0"));
+    ASSERT_TRUE(out.connected()) << out.message.toStdString() << out.details.toStdString();
+    EXPECT_EQ(inspectSchema(ctx.database()).state, SchemaStatus::State::Current);
+    EXPECT_EQ(ctx.database().scalarText(QStringLiteral("SELECT BBMC00 FROM BM_BBZD00 WHERE BBID00 = '01'")), QStringLiteral("全血"));
 }
 
 TEST(ConnectFirstStage, UnreachableDatabaseFailsTheFirstConnection)

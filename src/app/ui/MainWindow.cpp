@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/AppContext.h"
+#include "app/UserCheckColleague.h"
 #include "app/GroupChoice.h"
 #include "app/LoginReviewer.h"
 #include "app/MainWindowActions.h"
@@ -658,9 +659,7 @@ void MainWindow::openRequestEntry()
     if (!number || number->trimmed().isEmpty())
         return;
     try {
-        const auto row = m_app.database().firstRow(
-            QStringLiteral("SELECT YGBH00 FROM BM_YGBM00 WHERE UPPER(XKH000) = ?"), { number->trimmed().toUpper() });
-        if (!row) {
+        if (!staffIdOfWorkNumber(m_app.database(), *number)) {
             m_ui->warn(urgent_text::unknownWorkNumber(), urgent_text::hintCaption());
             return;
         }
