@@ -169,14 +169,16 @@ TEST(InstanceGuard, LockOfAnotherProcessIsSeen)
 {
     QTemporaryDir dir;
     const QString lock = QDir(dir.path()).filePath(InstanceGuard::lockFileName(InstanceGuard::defaultName()));
-    // A child process holds the lock the way QLockFile writes it: its pid, name and host.
+    // A running child process holds the lock, written the way QLockFile writes it: its pid, name and host.
+    // The file is written only once the child runs "sleep" itself, so the owner check sees that program.
     QProcess child;
-    child.start(QStringLiteral("sh"),
-        { QStringLiteral("-c"),
-            QStringLiteral("printf '%s\\nsleep\\n%s\\n' $$ '%2' > '%1'; exec sleep 30").arg(lock, QSysInfo::machineHostName()) });
+    child.start(QStringLiteral("sleep"), { QStringLiteral("30") });
     ASSERT_TRUE(child.waitForStarted());
-    for (int i = 0; i < 50 && !QFile::exists(lock); ++i)
-        QThread::msleep(20);
+    {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("%1\nsleep\n%2\n").arg(child.processId()).arg(QSysInfo::machineHostName()).toUtf8());
+    }
     InstanceGuard guard(InstanceGuard::defaultName(), dir.path());
     EXPECT_FALSE(guard.tryAcquire());
     child.kill();
