@@ -17,24 +17,29 @@ using lis::test::DbTest;
 
 namespace {
 
+// Writes the workstation's Login.INI naming the database, with any further lines.
+::testing::AssertionResult writeLoginIni(const QString &folder, const QString &serverName, const QString &extra = {})
+{
+    QFile ini(QDir(folder).filePath(QStringLiteral("Login.INI")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return ::testing::AssertionFailure() << "cannot write " << ini.fileName().toStdString();
+    ini.write(QStringLiteral("[MAIN]\nSERVERNAME=%1\n%2").arg(serverName, extra).toUtf8());
+    return ::testing::AssertionSuccess();
+}
+
 class ConnectTest : public DbTest {
 protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        QFile ini(QDir(m_config.path()).filePath(QStringLiteral("Login.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[MAIN]\nSERVERNAME=%1\n%2").arg(target(), m_extra).toUtf8());
-        ini.close();
+        ASSERT_TRUE(writeLoginIni(m_config.path(), target(), m_extra));
         ctx.config = loadConfig(m_config.path());
         db().exec(QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (101, 'ab12', '李四', '1')"));
         db().exec(QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (102, 'GONE', '王五', '0')"));
     }
     void rewriteIni(const QString &extra)
     {
-        QFile ini(QDir(m_config.path()).filePath(QStringLiteral("Login.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[MAIN]\nSERVERNAME=%1\n%2").arg(target(), extra).toUtf8());
+        ASSERT_TRUE(writeLoginIni(m_config.path(), target(), extra));
     }
     int logRows(const QString &ident)
     {
@@ -112,10 +117,7 @@ TEST(ConnectSqlite, NewDatabaseFileIsCreatedWithTheSchemaOnFirstUse)
     if (lis::test::testEngine() != Engine::SQLite)
         GTEST_SKIP() << "the embedded database only";
     QTemporaryDir config;
-    QFile ini(QDir(config.path()).filePath(QStringLiteral("Login.INI")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[MAIN]\nSERVERNAME=data.db\n");
-    ini.close();
+    ASSERT_TRUE(writeLoginIni(config.path(), QStringLiteral("data.db")));
     AppContext ctx;
     ctx.config = loadConfig(config.path());
     const ConnectOutcome out = connectDatabase(ctx, QStringLiteral("0"));
@@ -137,10 +139,7 @@ TEST(ConnectSqlite, OlderDatabaseFileIsUpgradedOnFirstUse)
         old->exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('01', ?)"), { QStringLiteral("全血") });
         ASSERT_EQ(inspectSchema(*old).state, SchemaStatus::State::Older);
     }
-    QFile ini(QDir(config.path()).filePath(QStringLiteral("Login.INI")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[MAIN]\nSERVERNAME=data.db\n");
-    ini.close();
+    ASSERT_TRUE(writeLoginIni(config.path(), QStringLiteral("data.db")));
     AppContext ctx;
     ctx.config = loadConfig(config.path());
     const ConnectOutcome out = connectDatabase(ctx, QStringLiteral("0"));
@@ -152,10 +151,7 @@ TEST(ConnectSqlite, OlderDatabaseFileIsUpgradedOnFirstUse)
 TEST(ConnectFirstStage, UnreachableDatabaseFailsTheFirstConnection)
 {
     QTemporaryDir config;
-    QFile ini(QDir(config.path()).filePath(QStringLiteral("Login.INI")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[MAIN]\nSERVERNAME=postgresql://nobody@127.0.0.1:1/none?connect_timeout=2\n");
-    ini.close();
+    ASSERT_TRUE(writeLoginIni(config.path(), QStringLiteral("postgresql://nobody@127.0.0.1:1/none?connect_timeout=2")));
     AppContext ctx;
     ctx.config = loadConfig(config.path());
     const ConnectOutcome out = connectDatabase(ctx, QStringLiteral("X"));
