@@ -1,5 +1,9 @@
 #include "data/Database.h"
 
+#include "data/SqlFunctions.h"
+
+#include <sqlite3.h>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -139,9 +143,8 @@ QString Database::displayTarget() const
 std::unique_ptr<Database> Database::open(const QString &target, const OpenOptions &options)
 {
     static QAtomicInt counter;
-    const QString name = options.connectionName.isEmpty()
-        ? QStringLiteral("lis-%1").arg(counter.fetchAndAddRelaxed(1))
-        : options.connectionName;
+    const QString name
+        = options.connectionName.isEmpty() ? QStringLiteral("lis-%1").arg(counter.fetchAndAddRelaxed(1)) : options.connectionName;
     const bool postgres = isPostgresUrl(target);
     std::unique_ptr<Database> db(new Database(postgres ? Engine::PostgreSQL : Engine::SQLite, target, name));
 
@@ -170,10 +173,9 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
         bool hasAppName = false;
         for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
             // libpq keywords only; a value cannot smuggle another keyword in through ';'
-            static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("service"), QStringLiteral("connect_timeout"),
-                                                QStringLiteral("application_name"), QStringLiteral("sslrootcert"), QStringLiteral("sslcert"),
-                                                QStringLiteral("sslkey"), QStringLiteral("passfile"), QStringLiteral("options"),
-                                                QStringLiteral("target_session_attrs")};
+            static const QStringList allowed = { QStringLiteral("sslmode"), QStringLiteral("service"), QStringLiteral("connect_timeout"),
+                QStringLiteral("application_name"), QStringLiteral("sslrootcert"), QStringLiteral("sslcert"), QStringLiteral("sslkey"),
+                QStringLiteral("passfile"), QStringLiteral("options"), QStringLiteral("target_session_attrs") };
             if (!allowed.contains(item.first))
                 throw DbError(DbError::Kind::Connection, QStringLiteral("Unknown connection option in URL: %1").arg(item.first));
             if (item.second.contains(u';'))
@@ -188,9 +190,9 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
             opts << QStringLiteral("connect_timeout=10");
         db->m_db.setConnectOptions(opts.join(u';'));
         if (!db->m_db.open())
-            throw DbError(DbError::Kind::Connection, db->m_db.lastError().databaseText().trimmed().isEmpty()
-                                                         ? db->m_db.lastError().text()
-                                                         : db->m_db.lastError().databaseText().trimmed());
+            throw DbError(DbError::Kind::Connection,
+                db->m_db.lastError().databaseText().trimmed().isEmpty() ? db->m_db.lastError().text()
+                                                                        : db->m_db.lastError().databaseText().trimmed());
         db->exec(QStringLiteral("SET client_min_messages TO warning"));
         db->exec(QStringLiteral("SET standard_conforming_strings TO on"));
     } else {
@@ -216,6 +218,7 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
         } catch (const DbError &e) {
             throw DbError(DbError::Kind::Connection, e.engineText());
         }
+        installSqliteFunctions(*db);
         db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         // Rollback journal, not WAL: SQLite's locks are POSIX record locks, which the kernel drops
         // for the whole process when any other descriptor of the same file is closed (a file
@@ -366,10 +369,11 @@ qint64 Database::nextval(const QString &sequence)
 {
     const QString name = sequence.trimmed().toUpper();
     if (isPostgres()) {
-        const QVariant v = scalar(QStringLiteral("SELECT nextval(CAST(? AS regclass))"), {name.toLower()});
+        const QVariant v = scalar(QStringLiteral("SELECT nextval(CAST(? AS regclass))"), { name.toLower() });
         return v.toLongLong();
     }
-    const QVariant v = scalar(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + STEP00 WHERE NAME00 = ? RETURNING VALUE0"), {name});
+    const QVariant v
+        = scalar(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + STEP00 WHERE NAME00 = ? RETURNING VALUE0"), { name });
     if (v.isNull())
         throw DbError(DbError::Kind::Other, QStringLiteral("sequence \"%1\" does not exist").arg(name));
     return v.toLongLong();
@@ -387,8 +391,10 @@ void Database::createSequence(const QString &sequence, qint64 start)
         exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2").arg(name).arg(start));
         return;
     }
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS XT_SEQUENCE (NAME00 TEXT PRIMARY KEY, VALUE0 INTEGER NOT NULL, STEP00 INTEGER NOT NULL DEFAULT 1)"));
-    exec(QStringLiteral("INSERT INTO XT_SEQUENCE (NAME00, VALUE0, STEP00) VALUES (?, ?, 1) ON CONFLICT (NAME00) DO NOTHING"), {name, start - 1});
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS XT_SEQUENCE (NAME00 TEXT PRIMARY KEY, VALUE0 INTEGER NOT NULL, STEP00 INTEGER NOT NULL DEFAULT 1)"));
+    exec(QStringLiteral("INSERT INTO XT_SEQUENCE (NAME00, VALUE0, STEP00) VALUES (?, ?, 1) ON CONFLICT (NAME00) DO NOTHING"),
+        { name, start - 1 });
 }
 
 bool Database::sequenceExists(const QString &sequence)
@@ -397,11 +403,11 @@ bool Database::sequenceExists(const QString &sequence)
     if (isPostgres())
         return scalar(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                      "WHERE c.relkind = 'S' AND c.relname = ? AND n.nspname = current_schema()"),
-                      {name.toLower()})
+            { name.toLower() })
             .isValid();
     if (!tableExists(QString::fromLatin1(kSequenceTable)))
         return false;
-    return scalar(QStringLiteral("SELECT 1 FROM XT_SEQUENCE WHERE NAME00 = ?"), {name}).isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM XT_SEQUENCE WHERE NAME00 = ?"), { name }).isValid();
 }
 
 std::vector<QString> Database::sequences()
@@ -410,12 +416,13 @@ std::vector<QString> Database::sequences()
     if (isPostgres()) {
         forEach(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                "WHERE c.relkind = 'S' AND n.nspname = current_schema() ORDER BY c.relname"),
-                {}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+            {}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
         return out;
     }
     if (!tableExists(QString::fromLatin1(kSequenceTable)))
         return out;
-    forEach(QStringLiteral("SELECT NAME00 FROM XT_SEQUENCE ORDER BY NAME00"), {}, [&](const Row &r) { out.push_back(r.value(0).toString()); });
+    forEach(
+        QStringLiteral("SELECT NAME00 FROM XT_SEQUENCE ORDER BY NAME00"), {}, [&](const Row &r) { out.push_back(r.value(0).toString()); });
     return out;
 }
 
@@ -423,10 +430,11 @@ void Database::advanceSequence(const QString &sequence, qint64 atLeast)
 {
     const QString name = sequence.trimmed().toUpper();
     if (isPostgres()) {
-        scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), GREATEST(?, (SELECT last_value FROM %1)))").arg(name), {name.toLower(), atLeast});
+        scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), GREATEST(?, (SELECT last_value FROM %1)))").arg(name),
+            { name.toLower(), atLeast });
         return;
     }
-    exec(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = MAX(VALUE0, ?) WHERE NAME00 = ?"), {atLeast, name});
+    exec(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = MAX(VALUE0, ?) WHERE NAME00 = ?"), { atLeast, name });
 }
 
 // ---------------------------------------------------------------- clock
@@ -435,9 +443,9 @@ QDateTime Database::serverNow()
 {
     if (m_pinnedNow)
         return *m_pinnedNow;
-    const QString text = isPostgres()
-        ? scalarText(QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYYMMDDHH24MISS')"))
-        : scalarText(QStringLiteral("SELECT strftime('%Y%m%d%H%M%S', 'now', 'localtime')"));
+    const QString text = isPostgres() ? scalarText(QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYYMMDDHH24MISS')"))
+                                      // An embedded database runs on this machine: its clock is the server's.
+                                      : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     return QDateTime::fromString(text, QStringLiteral("yyyyMMddHHmmss"));
 }
 
@@ -525,21 +533,23 @@ bool Database::tableExists(const QString &table)
 {
     if (isPostgres())
         return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"),
-                      {table.toLower()})
+            { table.toLower() })
             .isValid();
-    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND upper(name) = ?"), {table.toUpper()}).isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND upper(name) = ?"), { table.toUpper() })
+        .isValid();
 }
 
 std::vector<QString> Database::columnsOf(const QString &table)
 {
     std::vector<QString> out;
     if (isPostgres()) {
-        forEach(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
-                               "ORDER BY ordinal_position"),
-                {table.toLower()}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+        forEach(
+            QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
+                           "ORDER BY ordinal_position"),
+            { table.toLower() }, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
     } else {
-        forEach(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.toUpper()},
-                [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+        forEach(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { table.toUpper() },
+            [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
     }
     return out;
 }
@@ -548,11 +558,14 @@ std::vector<QString> Database::tables()
 {
     std::vector<QString> out;
     if (isPostgres())
-        forEach(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name"), {},
-                [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+        forEach(
+            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name"),
+            {}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
     else
-        forEach(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"), {},
-                [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
+        forEach(
+            QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
+            {}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
     return out;
 }
 
@@ -575,6 +588,20 @@ Database::SessionInfo Database::sessionInfo()
     info.serial = started;
     info.program = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("lis") : QCoreApplication::applicationName();
     return info;
+}
+
+} // namespace lis
+
+namespace lis {
+
+sqlite3 *Database::sqliteHandle()
+{
+    if (isPostgres())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 } // namespace lis

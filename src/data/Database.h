@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3;
+
 namespace lis {
 
 using Params = QVariantList;
@@ -22,7 +24,10 @@ using Params = QVariantList;
 class Row {
 public:
     Row() = default;
-    explicit Row(QSqlRecord record) : m_record(std::move(record)) {}
+    explicit Row(QSqlRecord record)
+        : m_record(std::move(record))
+    {
+    }
 
     bool has(const QString &column) const { return m_record.indexOf(column) >= 0; }
     QVariant value(const QString &column) const;
@@ -59,8 +64,8 @@ private:
 };
 
 struct OpenOptions {
-    bool create = true;       // SQLite: create the file when it is missing
-    QString connectionName;   // defaults to a unique name
+    bool create = true; // SQLite: create the file when it is missing
+    QString connectionName; // defaults to a unique name
 };
 
 // The one connection of a workstation. Every statement uses bound parameters: values never
@@ -107,8 +112,8 @@ public:
 
     // The database server's clock. Tests pin it so that dates are repeatable.
     QDateTime serverNow();
-    QString serverDate();  // YYYYMMDD
-    QString serverTime();  // HH:MM:SS
+    QString serverDate(); // YYYYMMDD
+    QString serverTime(); // HH:MM:SS
     void pinServerNow(std::optional<QDateTime> when) { m_pinnedNow = std::move(when); }
     bool isServerNowPinned() const { return m_pinnedNow.has_value(); }
 
@@ -119,19 +124,22 @@ public:
     int transactionDepth() const { return m_depth; }
 
     bool tableExists(const QString &table);
-    std::vector<QString> columnsOf(const QString &table);  // upper-case names
-    std::vector<QString> tables();                         // upper-case names of tables and views
+    std::vector<QString> columnsOf(const QString &table); // upper-case names
+    std::vector<QString> tables(); // upper-case names of tables and views
 
     // Identification of this session on the server (backend pid and start on PostgreSQL;
     // the client process on SQLite).
     struct SessionInfo {
-        QString id;       // backend pid or process id
-        QString serial;   // backend start time or process start
-        QString program;  // application name of the session
+        QString id; // backend pid or process id
+        QString serial; // backend start time or process start
+        QString program; // application name of the session
     };
     SessionInfo sessionInfo();
 
     QSqlDatabase &connection() { return m_db; }
+    // The engine's own connection handle, for the native paths (SQL functions, bulk loads);
+    // null on the other engine.
+    ::sqlite3 *sqliteHandle();
     QSqlQuery prepare(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
 
