@@ -38,7 +38,6 @@ Params orderParams(const std::vector<qint64> &orders)
     return p;
 }
 
-
 QFont labelFont(double points, bool bold = false)
 {
     QFont f(QStringLiteral("Noto Sans CJK SC"));
@@ -288,27 +287,52 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
         return false;
     }
 
+    // No transaction stays open while the labels are out (a preview or a print dialog can stay on
+    // screen for minutes and would hold the whole laboratory's writes): the tube numbers are taken
+    // first, the labels are printed from a trial store that is rolled back, and only when they went
+    // out are the numbers stored, in one short transaction that re-checks every row.
     try {
-        Transaction tx(db);
-        const QString date = db.serverDate(), time = db.serverTime();
-        Statement store(db,
-            QStringLiteral("UPDATE JY_YW0000 SET TXM000 = ?, JGZT00 = '1', BBCYRQ = ?, BBCYSJ = ?, BBCJR0 = ? "
-                           "WHERE JYYWID = ? AND JGZT00 = '0' AND (TXM000 IS NULL OR TXM000 = '')"));
-        for (const auto &[key, ids] : tubes) {
-            const QString code = nextBarcode(db, std::get<1>(key));
-            for (qint64 id : ids)
-                if (store.exec({ code, date, time, staffId, id }) != 1) {
-                    env.ui.warn(labelText::takenMeanwhile());
-                    return false; // the guard rolls back
-                }
+        std::vector<std::pair<QString, const std::vector<qint64> *>> numbered;
+        {
+            Transaction take(db);
+            for (const auto &[key, ids] : tubes)
+                numbered.emplace_back(nextBarcode(db, std::get<1>(key)), &ids);
+            take.commit();
         }
-        LabelDocument doc(loadTubeLabels(db, *orders));
+        const QString date = db.serverDate(), time = db.serverTime();
+        const auto store = [&]() {
+            Statement update(db,
+                QStringLiteral("UPDATE JY_YW0000 SET TXM000 = ?, JGZT00 = '1', BBCYRQ = ?, BBCYSJ = ?, BBCJR0 = ? "
+                               "WHERE JYYWID = ? AND JGZT00 = '0' AND (TXM000 IS NULL OR TXM000 = '')"));
+            for (const auto &[code, ids] : numbered)
+                for (qint64 id : *ids)
+                    if (update.exec({ code, date, time, staffId, id }) != 1)
+                        return false;
+            return true;
+        };
+        std::vector<TubeLabel> labels;
+        {
+            Transaction trial(db);
+            if (!store()) {
+                env.ui.warn(labelText::takenMeanwhile());
+                return false; // the guard rolls back
+            }
+            labels = loadTubeLabels(db, *orders);
+        } // rolled back: nothing is stored before the labels are out
+        LabelDocument doc(std::move(labels));
         if (doc.pageCount() == 0) {
             env.ui.warn(labelText::nothingToLabel());
             return false;
         }
         if (!sendToSink(env, doc))
             return false;
+        Transaction tx(db);
+        if (!store()) {
+            // Another workstation labelled these tubes while ours were printing: its labels hold.
+            tx.rollback();
+            env.ui.warn(labelText::printedButTaken());
+            return false;
+        }
         tx.commit();
     } catch (const DbError &e) {
         env.ui.error(e.engineText());

@@ -78,7 +78,8 @@ private:
 // Generates the barcodes of the listed orders (tubes grouped by patient visit, barcode category and
 // specimen; rows that have a barcode keep it), stores them on the request rows (state 0 -> 1 with
 // collection date, time and collector) and prints one label per tube. The barcodes are stored only
-// when the labels went out: a failed output leaves the rows as they were. (PrintTxmDll's TxmPrint.)
+// when the labels went out, and no transaction is open while they print: a failed output leaves the
+// rows as they were, and when another workstation labelled the tubes meanwhile its labels hold. (PrintTxmDll's TxmPrint.)
 bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staffId);
 // The receipt listing the barcodes of the listed orders. (HZDTxmPrint.)
 bool hzdTxmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staffId);
@@ -108,6 +109,10 @@ inline QString nothingToLabel()
 inline QString takenMeanwhile()
 {
     return QStringLiteral("所选项目已被其他工作站处理，请刷新后重试!");
+}
+inline QString printedButTaken()
+{
+    return QStringLiteral("所选项目在打印期间已被其他工作站处理，刚打印的标签作废，请刷新后重试!");
 }
 inline QString noBarcodes()
 {

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <functional>
 #include <set>
 
 using namespace lis;
@@ -143,6 +144,45 @@ TEST_F(LabelTest, FailedLabelOutputLeavesTheRequestsUntouched)
     ASSERT_TRUE(txmPrint(env2, QStringLiteral("'0','9001'"), 11));
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT TXM000 FROM JY_YW0000 WHERE JYYWID = 201")), code);
     EXPECT_EQ(ok.pages.size(), 1u);
+}
+
+// A sink that runs something while "the labels are out" (a preview on screen), then prints.
+class WhilePrintingSink : public ImageSink {
+public:
+    std::function<void()> whilePrinting;
+    bool print(const PrintDocument &doc, QString *error) override
+    {
+        whilePrinting();
+        return ImageSink::print(doc, error);
+    }
+};
+
+TEST_F(LabelTest, NoTransactionWhileLabelsPrintAndASecondWorkstationWinsTheTube)
+{
+    auto second = openSecond();
+    second->pinServerNow(QDateTime(QDate(2025, 12, 13), QTime(9, 31, 0)));
+    ScriptedInteraction otherUi;
+    ImageSink otherSink;
+    QString otherCode;
+    WhilePrintingSink sink;
+    sink.whilePrinting = [&] {
+        // Nothing of ours is open: the other workstation labels the same tube at once.
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_TRUE(db().scalarText(QStringLiteral("SELECT COALESCE(TXM000, '') FROM JY_YW0000 WHERE JYYWID = 201")).isEmpty());
+        const PrintEnvironment otherEnv { *second, otherUi, otherSink, tmp.path() };
+        ASSERT_TRUE(txmPrint(otherEnv, QStringLiteral("'0','9001'"), 12));
+        otherCode = second->scalarText(QStringLiteral("SELECT TXM000 FROM JY_YW0000 WHERE JYYWID = 201"));
+    };
+    const PrintEnvironment env { db(), ui, sink, tmp.path() };
+    EXPECT_FALSE(txmPrint(env, QStringLiteral("'0','9001'"), 11));
+
+    // The other workstation's tube holds; ours is told its labels are void.
+    ASSERT_FALSE(otherCode.isEmpty());
+    EXPECT_EQ(db().scalarText(QStringLiteral("SELECT TXM000 FROM JY_YW0000 WHERE JYYWID = 201")), otherCode);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BBCJR0 FROM JY_YW0000 WHERE JYYWID = 201")).toLongLong(), 12);
+    EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList { labelText::printedButTaken() });
+    ASSERT_EQ(sink.pages.size(), 1u);
+    EXPECT_EQ(otherSink.pages.size(), 1u);
 }
 
 TEST_F(LabelTest, LabelSheetPdfDecodesWithAScanner)
