@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <thread>
 #include <vector>
 
@@ -28,7 +30,7 @@ TEST(PinyinWubiTest, ShortCodesOfNames)
         // Quotes and SQL are plain text.
         { "O'Brien; DROP TABLE x", "OBRIENDROP", "OBRIENDROP" },
         { "' OR '1'='1", "OR11", "OR11" },
-        // The reading comes from the neighbours: 重 alone is zhong.
+        // A word reads before its characters: 重 alone is zhong, in 重庆 chong.
         { "重庆", "CQ", "TY" },
         { "重", "Z", "T" },
         // Full-width letters and digits are folded, lower case raised.
@@ -49,6 +51,65 @@ TEST(PinyinWubiTest, ShortCodesOfNames)
         EXPECT_EQ(SF_YJ_GETWBSM(text), codes.wubi) << c.text;
         EXPECT_EQ(SP_JY_GETPYWB(text).pinyin, codes.pinyin) << c.text;
     }
+}
+
+// Polyphonic characters in laboratory names: the reading of the word where the name holds one,
+// the most frequent reading of the character elsewhere. Wubi codes do not depend on the reading.
+TEST(PinyinWubiTest, PolyphonicCharactersReadAsTheWordsTheyStandIn)
+{
+    const CodeCase cases[] = {
+        // 长 chang / zhang
+        { "长链脂肪酸", "CLZFS", "TQEES" },
+        { "长春新碱", "CCXJ", "TDUD" },
+        { "生长激素", "SZJS", "TTIG" },
+        // 重 zhong / chong
+        { "重组人促红素", "CZRCHS", "TXWWXG" },
+        { "重复", "CF", "TT" },
+        { "重度", "ZD", "TY" },
+        { "重链", "ZL", "TQ" },
+        // 血 xue / xie
+        { "血常规", "XCG", "TIF" },
+        { "出血时间", "CXSJ", "BTJU" },
+        // 率 lv / shuai
+        { "肾小球滤过率", "SXQLGL", "JIGIFY" },
+        { "红细胞沉降率", "HXBCJL", "XXEIBY" },
+        // 行 xing / hang
+        { "流行性感冒病毒", "LXXGMBD", "ITNDJUG" },
+        { "执行情况", "ZXQK", "RTNU" },
+        // 着 zhe / zhuo, 调 diao / tiao, 弹 dan / tan, 粘 zhan / nian
+        { "着色试验", "ZSSY", "UQYC" },
+        { "调节性T细胞", "TJXTXB", "YANTXE" },
+        { "调理素", "TLS", "YGG" },
+        { "弹性蛋白酶", "TXDBM", "XNNRS" },
+        { "全血粘度", "QXND", "WTOY" },
+        // A word that crosses the cut is cut with the rest.
+        { "一二三四五六七八九重组", "YESSWLQBJC", "GFDLGUAWVT" },
+    };
+    for (const CodeCase &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(SF_YJ_GETPYSM(text), QString::fromUtf8(c.pinyin)) << c.text;
+        EXPECT_EQ(SF_YJ_GETWBSM(text), QString::fromUtf8(c.wubi)) << c.text;
+    }
+}
+
+// Every word of the table reads as the table says when typed alone (a shorter word inside it
+// never wins), and the character table reads the whole basic block of CJK ideographs.
+TEST(PinyinWubiTest, WordsReadBackAndCharactersAreCovered)
+{
+    const auto words = pinyinWordTable();
+    ASSERT_GT(words.size(), 100u);
+    for (const WordInitials &w : words) {
+        EXPECT_EQ(pinyinInitials(w.text), w.pinyin.left(kShortCodeLength)) << w.text.toStdString();
+        EXPECT_LE(w.text.toUcs4().size(), maxWordLength());
+    }
+    QStringList unread;
+    for (char32_t c = 0x4E00; c <= 0x9FA5; ++c) {
+        const QString text = QString::fromUcs4(&c, 1);
+        if (pinyinInitials(text).size() != 1)
+            unread << text;
+    }
+    // A handful of Japanese-only characters (嗧 桛 烪 甅) have no Chinese reading anywhere.
+    EXPECT_LT(unread.size(), 10) << unread.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(PinyinWubiTest, SameCodesFromManyThreadsAtOnce)

@@ -1,33 +1,14 @@
 #include "data/procs/PinyinWubi.h"
 
-#include <unicode/translit.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/uscript.h>
+#include "data/procs/ShortCodeTables.h"
 
 #include <QHash>
-#include <QStringView>
+#include <QSet>
 #include <algorithm>
-#include <cstdint>
-#include <memory>
-#include <mutex>
-#include <stdexcept>
 
 namespace lis::procs {
 
-namespace detail {
-// Generated at build time from the Wubi 86 table (cmake/WubiTable.cmake).
-extern const uint32_t kWubiInitials[];
-extern const uint32_t kWubiInitialsCount;
-} // namespace detail
-
 namespace {
-
-bool isHan(char32_t c)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_HAN && U_SUCCESS(status) && c != U'々';
-}
 
 // ASCII letter or digit for a character that passes through unchanged (full-width forms folded).
 QChar passThrough(char32_t c)
@@ -41,89 +22,86 @@ QChar passThrough(char32_t c)
     return {};
 }
 
-// Creating the Han-Latin transliterator compiles its rules and takes a noticeable time, so there
-// is one per process. Transliterator instances are not safe to share between threads while they
-// run, hence the mutex; results are cached per run of Han text.
-class HanLatin {
-public:
-    static HanLatin &instance()
-    {
-        static HanLatin self;
-        return self;
-    }
+QChar letterField(uint32_t field)
+{
+    return field ? QChar(static_cast<char16_t>(u'A' + field - 1)) : QChar();
+}
 
-    // Syllable initials (upper case) of a run of Han characters.
-    QString initials(const QString &hanRun)
-    {
-        std::lock_guard lock(m_mutex);
-        const auto cached = m_cache.constFind(hanRun);
-        if (cached != m_cache.constEnd())
-            return *cached;
-        icu::UnicodeString text(reinterpret_cast<const UChar *>(hanRun.utf16()), static_cast<int32_t>(hanRun.size()));
-        m_translit->transliterate(text);
-        const QString latin = QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-        // "xue chang gui": the first letter of every run of ASCII letters. A character ICU does
-        // not know stays as it was and is skipped.
-        QString out;
-        bool inWord = false;
-        for (QChar c : latin) {
-            const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-            if (letter && !inWord)
-                out += c.toUpper();
-            inWord = letter;
-        }
-        if (m_cache.size() > 20000)
-            m_cache.clear();
-        m_cache.insert(hanRun, out);
-        return out;
-    }
+// The table entry of a character, 0 when it has none.
+uint32_t hanEntry(char32_t c)
+{
+    const uint32_t *begin = detail::kHanInitials;
+    const uint32_t *end = begin + detail::kHanInitialsCount;
+    const uint32_t key = static_cast<uint32_t>(c) << 10;
+    const uint32_t *it = std::lower_bound(begin, end, key);
+    return it != end && (*it >> 10) == static_cast<uint32_t>(c) ? *it : 0;
+}
 
-private:
-    HanLatin()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_translit.reset(
-            icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
-        if (U_FAILURE(status) || !m_translit)
-            throw std::runtime_error(std::string("ICU Han-Latin transliterator unavailable: ") + u_errorName(status));
-    }
-
-    std::mutex m_mutex;
-    std::unique_ptr<icu::Transliterator> m_translit;
-    QHash<QString, QString> m_cache;
-};
+QChar pinyinLetter(char32_t c)
+{
+    return letterField((hanEntry(c) >> 5) & 0x1F);
+}
 
 QChar wubiLetter(char32_t c)
 {
-    const uint32_t *begin = detail::kWubiInitials;
-    const uint32_t *end = begin + detail::kWubiInitialsCount;
-    const uint32_t key = static_cast<uint32_t>(c) << 5;
-    const uint32_t *it = std::lower_bound(begin, end, key);
-    if (it == end || (*it >> 5) != static_cast<uint32_t>(c))
-        return {};
-    return QChar(static_cast<char16_t>(u'A' + (*it & 0x1F)));
+    return letterField(hanEntry(c) & 0x1F);
+}
+
+// The word table, read into a hash once per process (thread-safe static initialisation).
+struct Words {
+    QHash<QString, QString> initials;
+    QSet<char32_t> firstCharacters;
+    qsizetype longest = 0;
+};
+
+const Words &words()
+{
+    static const Words table = [] {
+        Words w;
+        w.initials.reserve(detail::kPinyinPhrasesCount);
+        for (uint32_t i = 0; i < detail::kPinyinPhrasesCount; ++i) {
+            const QString text = QString::fromUtf8(detail::kPinyinPhrases[i].text);
+            const QList<uint> codePoints = text.toUcs4();
+            w.initials.insert(text, QString::fromLatin1(detail::kPinyinPhrases[i].initials));
+            w.firstCharacters.insert(codePoints.value(0));
+            w.longest = std::max(w.longest, codePoints.size());
+        }
+        return w;
+    }();
+    return table;
 }
 
 } // namespace
 
 QString pinyinInitials(const QString &text)
 {
-    QString out;
+    const Words &table = words();
     const QList<uint> codePoints = text.toUcs4();
+    const auto *data = reinterpret_cast<const char32_t *>(codePoints.constData());
+    const qsizetype n = codePoints.size();
+    QString out;
     qsizetype i = 0;
-    while (i < codePoints.size() && out.size() < kShortCodeLength) {
-        const char32_t c = codePoints[i];
-        if (isHan(c)) {
-            QString run;
-            while (i < codePoints.size() && isHan(codePoints[i])) {
-                const char32_t h = codePoints[i++];
-                run += QString::fromUcs4(&h, 1);
+    while (i < n && out.size() < kShortCodeLength) {
+        const char32_t c = data[i];
+        qsizetype matched = 0;
+        if (table.firstCharacters.contains(c)) {
+            for (qsizetype len = std::min(table.longest, n - i); len >= 2 && !matched; --len) {
+                const auto it = table.initials.constFind(QString::fromUcs4(data + i, len));
+                if (it != table.initials.constEnd()) {
+                    out += *it;
+                    matched = len;
+                }
             }
-            out += HanLatin::instance().initials(run);
+        }
+        if (matched) {
+            i += matched;
             continue;
         }
-        if (const QChar p = passThrough(c); !p.isNull())
-            out += p;
+        QChar letter = passThrough(c);
+        if (letter.isNull())
+            letter = pinyinLetter(c);
+        if (!letter.isNull())
+            out += letter;
         ++i;
     }
     return out.left(kShortCodeLength);
@@ -137,7 +115,7 @@ QString wubiInitials(const QString &text)
             break;
         const char32_t c = u;
         QChar letter = passThrough(c);
-        if (letter.isNull() && isHan(c))
+        if (letter.isNull())
             letter = wubiLetter(c);
         if (!letter.isNull())
             out += letter;
@@ -148,6 +126,31 @@ QString wubiInitials(const QString &text)
 PinyinWubi pinyinWubi(const QString &text)
 {
     return { pinyinInitials(text), wubiInitials(text) };
+}
+
+std::vector<HanInitials> hanInitialsTable()
+{
+    std::vector<HanInitials> table;
+    table.reserve(detail::kHanInitialsCount);
+    for (uint32_t i = 0; i < detail::kHanInitialsCount; ++i) {
+        const uint32_t e = detail::kHanInitials[i];
+        table.push_back({ static_cast<char32_t>(e >> 10), letterField((e >> 5) & 0x1F), letterField(e & 0x1F) });
+    }
+    return table;
+}
+
+std::vector<WordInitials> pinyinWordTable()
+{
+    std::vector<WordInitials> table;
+    table.reserve(detail::kPinyinPhrasesCount);
+    for (uint32_t i = 0; i < detail::kPinyinPhrasesCount; ++i)
+        table.push_back({ QString::fromUtf8(detail::kPinyinPhrases[i].text), QString::fromLatin1(detail::kPinyinPhrases[i].initials) });
+    return table;
+}
+
+int maxWordLength()
+{
+    return static_cast<int>(detail::kMaxPhraseLength);
 }
 
 } // namespace lis::procs

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
+#include <vector>
 
 namespace lis::procs {
 
@@ -15,9 +17,9 @@ struct PinyinWubi {
 // else (punctuation, Greek, spaces, characters the tables do not know) is dropped.
 constexpr int kShortCodeLength = 10;
 
-// Pinyin initials: the first letter of each syllable of ICU's Han-Latin transliteration. Runs of
-// Han characters are transliterated together so that ICU can choose the reading of a character
-// from its neighbours (重庆 → CQ).
+// Pinyin initials. Words come before characters: from the left, the longest word of the word
+// table that starts here gives its initials (重组 CZ, 重庆 CQ), otherwise the character gives the
+// initial of its most frequent reading (重 Z, 血 X).
 QString pinyinInitials(const QString &text);
 // Wubi 86 initials: the first letter of each character's full code.
 QString wubiInitials(const QString &text);
@@ -40,5 +42,22 @@ inline QString SF_YJ_GETWBSM(const QString &text)
 {
     return wubiInitials(text);
 }
+
+// The tables both codes are read from, for the database server's copy of the functions, which
+// must answer exactly as the code above: every Han character with its letters (a null QChar where
+// a table has none) and the word table.
+struct HanInitials {
+    char32_t character;
+    QChar pinyin;
+    QChar wubi;
+};
+std::vector<HanInitials> hanInitialsTable();
+struct WordInitials {
+    QString text;
+    QString pinyin;
+};
+std::vector<WordInitials> pinyinWordTable();
+// No word of the table is longer (in characters).
+int maxWordLength();
 
 } // namespace lis::procs
