@@ -2,6 +2,22 @@
 #   lis_<feature>     the logic: every *.cpp directly in src/<feature>/ (recursively, except ui/); links no QtWidgets
 #   lis_<feature>_ui  the windows: every *.cpp under src/<feature>/ui/
 # Sources are globbed so that adding a file needs no edit here.
+#
+# Dependencies run one way (data <- core <- ui <- features <- app). Each library is linked whole into
+# a small check program together with only what it declares (DEPENDS/UI_DEPENDS and its libraries),
+# so a file that calls into a layer above its own leaves an undefined symbol and the build fails.
+option(LIS_LINK_CHECKS "Link every library on its own to prove it needs nothing above it" ON)
+set(LIS_LINK_CHECK_MAIN ${CMAKE_BINARY_DIR}/lis_link_check_main.cpp)
+file(WRITE ${LIS_LINK_CHECK_MAIN} "int main() { return 0; }\n")
+
+function(lis_link_check target)
+  if(LIS_LINK_CHECKS)
+    add_executable(${target}_link_check ${LIS_LINK_CHECK_MAIN})
+    target_link_libraries(${target}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+    set_target_properties(${target}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_checks)
+  endif()
+endfunction()
+
 function(lis_feature name)
   cmake_parse_arguments(F "" "" "DEPENDS;UI_DEPENDS;LIBS;UI_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
@@ -19,6 +35,7 @@ function(lis_feature name)
     add_library(lis_${name} STATIC ${logic_src})
     target_include_directories(lis_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(lis_${name} PUBLIC Qt6::Core Qt6::Sql ${F_DEPENDS} ${F_LIBS})
+    lis_link_check(lis_${name})
   endif()
   if(ui_src)
     add_library(lis_${name}_ui STATIC ${ui_src})
@@ -27,6 +44,7 @@ function(lis_feature name)
       target_link_libraries(lis_${name}_ui PUBLIC lis_${name})
     endif()
     target_link_libraries(lis_${name}_ui PUBLIC Qt6::Widgets ${F_UI_DEPENDS} ${F_UI_LIBS})
+    lis_link_check(lis_${name}_ui)
   endif()
 endfunction()
 

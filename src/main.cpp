@@ -1,6 +1,5 @@
 // lis: the laboratory client. Start sequence, login, password age, then the main window.
 #include "app/AppContext.h"
-#include "app/FormRegistry.h"
 #include "app/LoginFlow.h"
 #include "app/PasswordChange.h"
 #include "app/SessionLog.h"
@@ -12,6 +11,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/MessageDialog.h"
 #include "app/ui/ReviewerLoginDialog.h"
+#include "core/Registry.h"
 #include "data/DbError.h"
 #include "printing/ui/PrintingForms.h"
 #include "ui/ui/WidgetInteraction.h"
@@ -144,9 +144,9 @@ int main(int argc, char **argv)
             }
         }
 
-        lis::FormRegistry forms;
-        lis::registerPrintingForms(forms);
-        std::unique_ptr<QMainWindow> window = lis::createMainWindow(ctx, std::move(forms), shellHooks(ctx, backend));
+        lis::Registry registry;
+        lis::registerPrinting(registry);
+        std::unique_ptr<QMainWindow> window = lis::createMainWindow(ctx, std::move(registry), shellHooks(ctx, backend));
         // Fill the screen even where no window manager honours the maximised state.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->availableGeometry());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppConfig.h"
-#include "app/LabSettings.h"
-#include "app/Parameters.h"
-#include "app/Session.h"
+#include "core/LabSettings.h"
+#include "core/Parameters.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 #include <memory>

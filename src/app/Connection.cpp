@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/BootstrapCredential.h"
-#include "app/Interaction.h"
+#include "core/Interaction.h"
 #include "data/Migrations.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "app/ErrorReport.h"
 
 #include "app/AppContext.h"
-#include "app/Session.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "app/GroupChoice.h"
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "app/AppContext.h"
 #include "app/Connection.h"
-#include "app/Interaction.h"
 #include "app/SessionLog.h"
 #include "app/UserCheck.h"
 #include "app/VersionCheck.h"
+#include "core/Interaction.h"
 #include "data/Database.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "app/LoginReviewer.h"
 
 #include "app/LoginFlow.h"
-#include "app/Parameters.h"
-#include "app/Session.h"
 #include "app/UserCheck.h"
+#include "core/Parameters.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 namespace lis {

@@ -143,8 +143,8 @@ std::vector<MenuDef> buildMenus()
 {
     std::vector<MenuDef> m;
     m.push_back({ QStringLiteral("系统维护(&U)"),
-        { act("Action_XT_toolbar"), item(menu_item::reviewerLogin(), "审核用户登录", "frmSHRDL"),
-            item(menu_item::reviewerLogout(), "审核用户退出"), act("Action_XT_Password"), act("ActionSysParams"), act("Action_XT_lock00"),
+        { act("Action_XT_toolbar"), item(actions::reviewerLogin(), "审核用户登录", "frmSHRDL"),
+            item(actions::reviewerLogout(), "审核用户退出"), act("Action_XT_Password"), act("ActionSysParams"), act("Action_XT_lock00"),
             act("Action_XT_ICKJ00"), act("Action_XT_login0"), sep(), act("Action_XT_exit00") } });
     m.push_back({ QStringLiteral("检验申请"),
         { act("Act_LIS_JYSQ_JYSQDRR"), sep(), act("Act_LIS_JYSQ_JYbbCJ"), act("Act_LIS_JYSQ_HGBBQS"), act("Act_LIS_JYSQ_JYSQDBH"),
@@ -171,12 +171,12 @@ std::vector<MenuDef> buildMenus()
             act("Act_LIS_ZDWH_BBBZZD"), act("Act_LIS_ZDWH_GSDYZD"), act("Act_LIS_ZDWH_TMLBDY"), act("Act_LIS_ZDWH_LBXJGZD"),
             act("Act_LIS_ZDWH_QDSJWH"), sep(), act("Act_LIS_ZDWH_XJZDWH"), act("Act_LIS_ZDWH_KSSZD0"), act("Act_LIS_ZDWH_JSXJDY"),
             act("Act_LIS_ZDWH_XJKSFZ"), act("Act_LIS_ZDWH_MGDWH"), sep(), act("Act_LIS_ZDWH_QXZDWH"), act("Act_LIS_ZDWH_YGQXWH"),
-            act("act_LIS_ZDWH_XTCSSZ"), item(menu_item::userGroups(), "用户小组维护", "FrmJY_XZRYWH") } });
+            act("act_LIS_ZDWH_XTCSSZ"), item(actions::userGroups(), "用户小组维护", "FrmJY_XZRYWH") } });
     m.push_back({ QStringLiteral("窗口(&W)"),
-        { item(menu_item::tile(), "平    铺"), item(menu_item::cascade(), "重    叠"), item(menu_item::closeAll(), "关闭所有窗口") } });
+        { item(actions::tile(), "平    铺"), item(actions::cascade(), "重    叠"), item(actions::closeAll(), "关闭所有窗口") } });
     m.push_back({ QStringLiteral("帮助(&H)"),
-        { item(menu_item::sqlTool(), "辅助查询工具"), sep(), item(menu_item::calculator(), "计算器"),
-            item(menu_item::about(), "关于检验系统...") } });
+        { item(actions::sqlTool(), "辅助查询工具"), sep(), item(actions::calculator(), "计算器"),
+            item(actions::about(), "关于检验系统...") } });
     return m;
 }
 
@@ -211,7 +211,7 @@ const QStringList &toolBarEntries()
 {
     static const QStringList entries { QStringLiteral("Act_LIS_JYSQ_JYbbCJ"), QStringLiteral("Act_LIS_JYSQ_JYSQDBH"),
         QStringLiteral("Act_LIS_JYJG_JYJGCL"), QStringLiteral("Act_LIS_JYJG_XJJGCL"), QStringLiteral("-"),
-        QStringLiteral("Act_LIS_SJGL_SJRK00"), QStringLiteral("Act_LIS_SJGL_SJCK00"), QStringLiteral("-"), menu_item::calculator(),
+        QStringLiteral("Act_LIS_SJGL_SJRK00"), QStringLiteral("Act_LIS_SJGL_SJCK00"), QStringLiteral("-"), actions::calculator(),
         QStringLiteral("Action_XT_lock00"), QStringLiteral("Action_XT_login0") };
     return entries;
 }
@@ -226,7 +226,7 @@ QString toolBarHint(const QString &entry)
         return QStringLiteral("试剂入库");
     if (entry == QLatin1String("Act_LIS_SJGL_SJCK00"))
         return QStringLiteral("试剂出库");
-    if (entry == menu_item::calculator())
+    if (entry == actions::calculator())
         return QStringLiteral("计算器");
     if (const ActionDef *a = findAction(entry))
         return a->caption;

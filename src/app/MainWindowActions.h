@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Identifiers.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -30,58 +32,10 @@ struct ActionDef {
     QString textInMenu() const { return menuText.isEmpty() ? caption : menuText; }
 };
 
-// Entries of the main window's menus that are not actions of the list.
-namespace menu_item {
-inline QString reviewerLogin()
-{
-    return QStringLiteral("N56");
-} // "审核用户登录"
-inline QString reviewerLogout()
-{
-    return QStringLiteral("N57");
-} // "审核用户退出"
-inline QString userGroups()
-{
-    return QStringLiteral("N_XZRYWH");
-} // "用户小组维护"
-inline QString tile()
-{
-    return QStringLiteral("N_TILE");
-}
-inline QString cascade()
-{
-    return QStringLiteral("N_CASCADE");
-}
-inline QString closeAll()
-{
-    return QStringLiteral("N_CLOSEALL");
-}
-inline QString sqlTool()
-{
-    return QStringLiteral("N_SQLTOOL");
-}
-inline QString calculator()
-{
-    return QStringLiteral("N_CALC");
-}
-inline QString about()
-{
-    return QStringLiteral("N_ABOUT");
-}
-inline QString notices()
-{
-    return QStringLiteral("N_NOTICES");
-}
-inline QString skin()
-{
-    return QStringLiteral("N_SKIN");
-}
-} // namespace menu_item
-
 struct MenuEntry {
     enum class Kind { Action, Item, Separator };
     Kind kind = Kind::Separator;
-    QString id; // action name (Action) or menu_item id (Item)
+    QString id; // action name (Action) or menu item id (Item, see lis::actions)
     QString caption; // for items; actions bring their own
     QString formName; // for items that open a form
 };
@@ -100,7 +54,7 @@ const ActionDef *findAction(const QString &name);
 // not part of it (see ModuleRights).
 const std::vector<MenuDef> &mainMenus();
 
-// Buttons of the tool bar: action names, or menu_item ids for the calculator; "-" is a separator.
+// Buttons of the tool bar: action names, or menu item ids for the calculator; "-" is a separator.
 // The close button that ends the row closes the main window.
 const QStringList &toolBarEntries();
 // Hint of a tool button (the action's caption unless the tool bar names it otherwise).
@@ -142,10 +96,6 @@ inline QString noticesItem()
 inline QString skinItem()
 {
     return QStringLiteral("系统换肤");
-}
-inline QString noRecords()
-{
-    return QStringLiteral("查找不到记录!");
 }
 inline QString closeTab()
 {

@@ -1,9 +1,9 @@
 #include "app/MainWindowNotices.h"
 #include "app/UserCheckColleague.h"
 
-#include "app/Interaction.h"
-#include "app/Session.h"
 #include "app/UserCheck.h"
+#include "core/Interaction.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 namespace lis {

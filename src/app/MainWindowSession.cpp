@@ -99,7 +99,7 @@ void applyShellRights(Database &db, qint64 staffId, const QString &systemCode, S
     state.reports.clear();
     for (const auto &r : rights.reports)
         state.reports.push_back({ main_text::reportMenu(), r.title, r.moduleCode });
-    state.photoPermission = state.isEnabled(QStringLiteral("Act_LIS_CKBRTX"));
+    state.photoPermission = state.isEnabled(actions::photoPermission());
 }
 
 StatusBarLayout statusBarLayout(const Session &session, const Parameters &params)
@@ -151,7 +151,7 @@ RequestEntryRoute requestEntryRoute(const LabSettings &lab, bool version5)
     RequestEntryRoute r;
     const QString mode = lab.JY_LIS_AND_HIS.trimmed().toUpper();
     if (mode == QLatin1String("VXJYJK") || mode == QLatin1String("TOHIS")) {
-        r.formName = healthCheckRegistrationForm();
+        r.formName = forms::healthCheckRegistration();
         r.askWorkNumber = true;
         r.modal = true;
         return r;

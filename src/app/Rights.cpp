@@ -1,6 +1,6 @@
 #include "app/Rights.h"
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 namespace lis {

@@ -1,7 +1,7 @@
 #include "app/SessionLog.h"
 
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "core/Interaction.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 #include <QStringList>

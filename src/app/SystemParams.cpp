@@ -1,7 +1,7 @@
 #include "app/SystemParams.h"
 
-#include "app/Interaction.h"
 #include "app/MainWindowSession.h"
+#include "core/Interaction.h"
 #include "data/Database.h"
 #include "data/procs/UserParams.h"
 

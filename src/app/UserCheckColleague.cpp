@@ -1,7 +1,7 @@
 #include "app/UserCheckColleague.h"
 
-#include "app/Interaction.h"
 #include "app/Password.h"
+#include "core/Interaction.h"
 #include "data/Database.h"
 
 namespace lis {

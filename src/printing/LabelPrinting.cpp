@@ -1,7 +1,7 @@
 #include "printing/LabelPrinting.h"
 #include "printing/ReportPrinting.h"
 
-#include "app/Interaction.h"
+#include "core/Interaction.h"
 #include "data/Database.h"
 #include "printing/Barcode.h"
 

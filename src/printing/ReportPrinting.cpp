@@ -1,6 +1,6 @@
 #include "printing/ReportPrinting.h"
 
-#include "app/Interaction.h"
+#include "core/Interaction.h"
 #include "data/Database.h"
 
 #include <QPainter>

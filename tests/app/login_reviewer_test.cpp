@@ -3,9 +3,9 @@
 #include "LoginFixtures.h"
 #include "ScriptedInteraction.h"
 #include "app/LoginReviewer.h"
-#include "app/Parameters.h"
-#include "app/Session.h"
 #include "app/UserCheckColleague.h"
+#include "core/Parameters.h"
+#include "core/Session.h"
 
 using namespace lis;
 using namespace lis::test;

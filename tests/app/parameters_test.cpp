@@ -1,9 +1,9 @@
 #include "DbTest.h"
 
-#include "app/LabSettings.h"
-#include "app/Parameters.h"
 #include "app/Rights.h"
-#include "app/Session.h"
+#include "core/LabSettings.h"
+#include "core/Parameters.h"
+#include "core/Session.h"
 
 using namespace lis;
 using lis::test::DbTest;

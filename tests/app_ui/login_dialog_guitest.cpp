@@ -1,9 +1,9 @@
 // The login windows' wiring: fields, keys and what they hand to the logic.
 #include "DbTest.h"
 #include "app/AppContext.h"
-#include "app/Parameters.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/LoginDialog.h"
+#include "core/Parameters.h"
 
 #include <QComboBox>
 #include <QLabel>

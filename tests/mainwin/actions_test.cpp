@@ -1,4 +1,3 @@
-#include "app/FormRegistry.h"
 #include "app/MainWindowActions.h"
 
 #include <QSet>
@@ -183,8 +182,8 @@ TEST(MainActions, MenusInOrderAndEveryVisibleActionReachable)
     for (const auto &e : system)
         ids << (e.kind == MenuEntry::Kind::Separator ? QStringLiteral("-") : e.id);
     EXPECT_EQ(ids,
-        (QStringList { "Action_XT_toolbar", menu_item::reviewerLogin(), menu_item::reviewerLogout(), "Action_XT_Password",
-            "ActionSysParams", "Action_XT_lock00", "Action_XT_ICKJ00", "Action_XT_login0", "-", "Action_XT_exit00" }));
+        (QStringList { "Action_XT_toolbar", actions::reviewerLogin(), actions::reviewerLogout(), "Action_XT_Password", "ActionSysParams",
+            "Action_XT_lock00", "Action_XT_ICKJ00", "Action_XT_login0", "-", "Action_XT_exit00" }));
     EXPECT_EQ(toolBarHint(QStringLiteral("Act_LIS_JYJG_JYJGCL")), u("检验结果处理"));
     EXPECT_EQ(toolBarHint(QStringLiteral("Act_LIS_JYSQ_JYbbCJ")), u("标本采集"));
 }
@@ -194,39 +193,4 @@ TEST(MainActions, ModuleRightNameCutsAtParenthesisOrAmpersand)
     EXPECT_EQ(moduleRightName(QStringLiteral("Act_X(1)")), QStringLiteral("Act_X"));
     EXPECT_EQ(moduleRightName(QStringLiteral("Act_Y&Z(")), QStringLiteral("Act_Y"));
     EXPECT_EQ(moduleRightName(QStringLiteral("Act_LIS_TXM")), QStringLiteral("Act_LIS_TXM"));
-}
-
-TEST(FormRegistry, LookupIsCaseInsensitiveAndUnknownNamesOpenNothing)
-{
-    FormRegistry r;
-    r.add(QStringLiteral("FrmJY_jyjgcl_NEW"), [](const FormContext &, QWidget *) -> QWidget * { return nullptr; });
-    r.add(
-        QStringLiteral("frmJY_TSJGCL"), [](const FormContext &, QWidget *) -> QWidget * { return nullptr; }, FormRegistry::Mode::Modal);
-    r.add(QString(), [](const FormContext &, QWidget *) -> QWidget * { return nullptr; });
-    EXPECT_EQ(r.size(), 2);
-    ASSERT_NE(r.find(QStringLiteral("FRMJY_JYJGCL_NEW")), nullptr);
-    EXPECT_EQ(r.find(QStringLiteral(" frmjy_jyjgcl_new "))->name, QStringLiteral("FrmJY_jyjgcl_NEW"));
-
-    auto d = decideOpen(r, QStringLiteral("frmjy_JYJGCL_new"), {}, u("检验结果处理"));
-    EXPECT_EQ(d.kind, OpenDecision::Kind::CreateChild);
-    d = decideOpen(r, QStringLiteral("FrmJY_jyjgcl_NEW"), { QStringLiteral("frmSysParams"), QStringLiteral("FRMJY_JYJGCL_NEW") });
-    EXPECT_EQ(d.kind, OpenDecision::Kind::BringToFront);
-    // Modal forms are created each time.
-    d = decideOpen(r, QStringLiteral("frmJY_TSJGCL"), { QStringLiteral("frmJY_TSJGCL") });
-    EXPECT_EQ(d.kind, OpenDecision::Kind::CreateModal);
-
-    d = decideOpen(r, QStringLiteral("FrmJY_jyjghb"), {}, u("样本合并转移"));
-    EXPECT_EQ(d.kind, OpenDecision::Kind::Error);
-    EXPECT_EQ(d.entry, nullptr);
-    EXPECT_TRUE(d.message.contains(u("样本合并转移"))) << d.message.toStdString();
-    EXPECT_TRUE(d.message.contains(QStringLiteral("TFrmJY_jyjghb")));
-    EXPECT_EQ(decideOpen(r, QString(), { QString() }).kind, OpenDecision::Kind::Error);
-
-    // A call (the printing library's own windows) runs every time, whatever is open under its name.
-    r.add(
-        QStringLiteral("QueryJgFromLis"), [](const FormContext &, QWidget *) -> QWidget * { return nullptr; }, FormRegistry::Mode::Call);
-    d = decideOpen(r, QStringLiteral("QUERYJGFROMLIS"), { QStringLiteral("QueryJgFromLis") });
-    EXPECT_EQ(d.kind, OpenDecision::Kind::Call);
-    ASSERT_NE(d.entry, nullptr);
-    EXPECT_EQ(d.entry->name, QStringLiteral("QueryJgFromLis"));
 }

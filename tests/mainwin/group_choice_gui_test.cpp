@@ -102,7 +102,7 @@ TEST_F(GroupChoiceMainWindowTest, StartUpOpensTheChoiceAndTheStatusBarShowsTheTe
         pressInDialog(Qt::Key_Down, Qt::Key_Return);
         return runGroupChoice(app.database(), app.session, ui, parent);
     };
-    MainWindow w(app, FormRegistry {}, hooks, &ui);
+    MainWindow w(app, Registry {}, hooks, &ui);
     ASSERT_TRUE(w.prepare());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(app.session.testGroupCode, QStringLiteral("02"));

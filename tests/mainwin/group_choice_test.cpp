@@ -1,8 +1,8 @@
 #include "DbTest.h"
 #include "app/GroupChoice.h"
 #include "app/MainWindowSession.h"
-#include "app/Parameters.h"
-#include "app/Session.h"
+#include "core/Parameters.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 using namespace lis;

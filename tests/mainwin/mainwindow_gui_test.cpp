@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace lis;
 using namespace lis::test;
@@ -41,13 +42,13 @@ protected:
     }
     std::unique_ptr<MainWindow> makeWindow()
     {
-        FormRegistry forms;
-        forms.add(QStringLiteral("FrmJY_jyjgcl_NEW"), [this](const FormContext &, QWidget *parent) -> QWidget * {
+        Registry registry;
+        registry.addForm(QStringLiteral("FrmJY_jyjgcl_NEW"), [this](const FormContext &, QWidget *parent) -> QWidget * {
             ++created;
             return new QLabel(QStringLiteral("workbench"), parent);
         });
-        registerShellForms(forms);
-        auto w = std::make_unique<MainWindow>(app, std::move(forms), MainWindowHooks {}, &ui);
+        registerShell(registry);
+        auto w = std::make_unique<MainWindow>(app, std::move(registry), MainWindowHooks {}, &ui);
         EXPECT_TRUE(w->prepare());
         return w;
     }
@@ -92,10 +93,10 @@ TEST_F(MainWindowGuiTest, ActionsFollowTheModuleRightsAndMenusStayUsable)
     EXPECT_FALSE(w->action(QStringLiteral("Act_LIS_SJGL_SJRK00"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("Act_LIS_SJGL_SJKCCX"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("Action_XT_exit00"))->isEnabled());
-    EXPECT_TRUE(w->menuItem(menu_item::tile())->isEnabled());
-    EXPECT_TRUE(w->menuItem(menu_item::about())->isEnabled());
-    EXPECT_FALSE(w->menuItem(menu_item::sqlTool())->isEnabled());
-    EXPECT_NE(w->menuItem(menu_item::notices()), nullptr);
+    EXPECT_TRUE(w->menuItem(actions::tile())->isEnabled());
+    EXPECT_TRUE(w->menuItem(actions::about())->isEnabled());
+    EXPECT_FALSE(w->menuItem(actions::sqlTool())->isEnabled());
+    EXPECT_NE(w->menuItem(actions::notices()), nullptr);
     EXPECT_FALSE(w->action(QStringLiteral("Act_LIS_CKBRTX"))->isVisible());
     EXPECT_FALSE(w->shellState().photoPermission);
     QStringList titles;
@@ -150,9 +151,9 @@ TEST_F(MainWindowGuiTest, PrintingWindowsOpenByTheirNames)
 {
     EXPECT_EQ(findAction(QStringLiteral("Act_LIS_TJCX_JYJGCX"))->formName, QStringLiteral("QueryJgFromLis"));
     EXPECT_EQ(findAction(QStringLiteral("Act_LIS_TXM_ZYPRINT"))->formName, QStringLiteral("PrintTXM"));
-    FormRegistry forms;
-    registerPrintingForms(forms);
-    MainWindow w(app, std::move(forms), MainWindowHooks {}, &ui);
+    Registry registry;
+    registerPrinting(registry);
+    MainWindow w(app, std::move(registry), MainWindowHooks {}, &ui);
     ASSERT_TRUE(w.prepare());
     ASSERT_TRUE(app.lab.isLabDepartment);
 
@@ -200,4 +201,48 @@ TEST_F(MainWindowGuiTest, FormClosingItselfTakesItsFrameAlong)
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
+}
+
+// The main window runs every action and menu item through the registry: a handler a feature
+// registered runs with the action's caption, its form and an opener; without a handler the action
+// opens the form it names; the window's own commands are handlers as well.
+TEST_F(MainWindowGuiTest, ActionsAndMenuItemsDispatchThroughTheRegistry)
+{
+    Registry registry;
+    registerShell(registry);
+    QStringList calls;
+    registry.addAction(QStringLiteral("Act_LIS_JYJG_JYJGHB"), [&](const ActionCall &call) {
+        calls << call.name + QLatin1Char('|') + call.caption + QLatin1Char('|') + call.formName;
+        EXPECT_EQ(call.context.session.staffId, 2);
+        EXPECT_TRUE(call.context.isConnected());
+        ASSERT_TRUE(call.open);
+        // The opener reports an unknown form as the main window does.
+        EXPECT_EQ(call.open(call.formName, call.caption), nullptr);
+        EXPECT_NE(call.open(forms::personalSettings(), call.caption), nullptr);
+    });
+    registry.addAction(actions::userGroups(), [&](const ActionCall &call) { calls << call.name + QLatin1Char('|') + call.formName; });
+    registry.addForm(forms::resultWorkbench(), [](const FormContext &, QWidget *parent) -> QWidget * { return new QLabel(parent); });
+    MainWindow w(app, std::move(registry), MainWindowHooks {}, &ui);
+    ASSERT_TRUE(w.prepare());
+
+    w.action(QStringLiteral("Act_LIS_JYJG_JYJGHB"))->trigger();
+    w.menuItem(actions::userGroups())->trigger();
+    EXPECT_EQ(calls, (QStringList { u("Act_LIS_JYJG_JYJGHB|样本合并转移|FrmJY_jyjghb"), u("N_XZRYWH|FrmJY_XZRYWH") }));
+    ASSERT_EQ(ui.texts_of(QStringLiteral("error")).size(), 1);
+    EXPECT_EQ(ui.texts_of(QStringLiteral("error")).first(), u("“样本合并转移”功能(窗体 TFrmJY_jyjghb)在本系统中不存在,无法打开!"));
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList().first()->widget()->objectName(), forms::personalSettings());
+
+    // Without a handler the action opens its form; the window's own commands stay handlers.
+    w.action(QStringLiteral("Act_LIS_JYJG_JYJGCL"))->trigger();
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget()->objectName(), forms::resultWorkbench());
+    w.menuItem(actions::closeAll())->trigger();
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(w.toolBar()->isVisibleTo(&w));
+    w.action(actions::toolBar())->trigger(); // unchecks: the tool bar hides
+    EXPECT_FALSE(w.toolBar()->isVisibleTo(&w));
+    // The lock without its dialog reports the missing form with the action's caption.
+    w.action(actions::lock())->trigger();
+    EXPECT_EQ(ui.texts_of(QStringLiteral("error")).last(), u("“暂时锁定系统”功能(窗体 TfrmLogout)在本系统中不存在,无法打开!"));
 }

@@ -356,6 +356,6 @@ TEST(MainWindowSession, StatusBarAndRequestEntryRoute)
         const auto r = requestEntryRoute(lab, true);
         EXPECT_TRUE(r.askWorkNumber);
         EXPECT_TRUE(r.modal);
-        EXPECT_EQ(r.formName, healthCheckRegistrationForm());
+        EXPECT_EQ(r.formName, forms::healthCheckRegistration());
     }
 }

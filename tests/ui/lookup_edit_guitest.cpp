@@ -1,6 +1,6 @@
 #include "DbTest.h"
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "ui/LookupCatalog.h"
 #include "ui/ui/BaseForm.h"
 #include "ui/ui/GridSearchDialog.h"

@@ -1,9 +1,9 @@
 #include "app/ui/ChangePasswordDialog.h"
 
-#include "app/Parameters.h"
-#include "app/Session.h"
 #include "app/UserCheck.h"
 #include "app/ui/DialogParts.h"
+#include "core/Parameters.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "app/ui/GroupChoiceDialog.h"
 
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "core/Interaction.h"
+#include "core/Session.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

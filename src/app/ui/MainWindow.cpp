@@ -46,10 +46,10 @@ namespace lis {
 
 // ---- Main window ----
 
-MainWindow::MainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hooks, Interaction *ui, QWidget *parent)
+MainWindow::MainWindow(AppContext &app, Registry registry, MainWindowHooks hooks, Interaction *ui, QWidget *parent)
     : QMainWindow(parent)
     , m_app(app)
-    , m_forms(std::move(forms))
+    , m_registry(std::move(registry))
     , m_hooks(std::move(hooks))
 {
     if (!ui) {
@@ -59,6 +59,7 @@ MainWindow::MainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hook
     m_ui = ui;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(main_text::caption());
+    registerWindowActions();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -139,7 +140,7 @@ void MainWindow::buildActions()
         if (!def.shortcut.isEmpty())
             a->setShortcut(QKeySequence(def.shortcut));
         a->setEnabled(isSessionAction(def.name));
-        if (def.name == QLatin1String("Action_XT_toolbar")) {
+        if (def.name == actions::toolBar()) {
             a->setCheckable(true);
             a->setChecked(true);
         }
@@ -390,7 +391,7 @@ bool MainWindow::prepare()
             m_hooks.groupChoice(this);
         updateStatusBar(); // the team chosen
         armIdleLogoff();
-        m_toolBar->setVisible(m_actions.value(QStringLiteral("Action_XT_toolbar"))->isChecked());
+        m_toolBar->setVisible(m_actions.value(actions::toolBar())->isChecked());
         applySkin();
         const QString background
             = QDir(programDir()).filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".jpg"));
@@ -409,20 +410,20 @@ void MainWindow::applyRights()
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         it.value()->setEnabled(m_state.isEnabled(it.key()));
     // The query tool reads every table: only for those who keep the permission dictionary.
-    if (QAction *sql = m_items.value(menu_item::sqlTool()))
-        sql->setEnabled(m_app.session.staffId == 0 || m_state.isEnabled(QStringLiteral("Act_LIS_ZDWH_QXZDWH")));
+    if (QAction *sql = m_items.value(actions::sqlTool()))
+        sql->setEnabled(m_app.session.staffId == 0 || m_state.isEnabled(actions::rightsDictionary()));
     rebuildReportMenu();
     if (m_rightsHelpItems.isEmpty() && m_helpMenu) {
         m_helpMenu->addSeparator();
         QAction *notices = m_helpMenu->addAction(main_text::noticesItem());
-        notices->setObjectName(menu_item::notices());
+        notices->setObjectName(actions::notices());
         connect(notices, &QAction::triggered, this, &MainWindow::openNoticeList);
         QAction *skin = m_helpMenu->addAction(main_text::skinItem());
-        skin->setObjectName(menu_item::skin());
+        skin->setObjectName(actions::skin());
         connect(skin, &QAction::triggered, this, &MainWindow::chooseSkin);
         m_rightsHelpItems << notices << skin;
-        m_items.insert(menu_item::notices(), notices);
-        m_items.insert(menu_item::skin(), skin);
+        m_items.insert(actions::notices(), notices);
+        m_items.insert(actions::skin(), skin);
     }
 }
 
@@ -444,9 +445,9 @@ void MainWindow::updateStatusBar()
     for (int i = 0; i < 5; ++i)
         m_panels[i]->setText(layout.texts[i]);
     m_panels[1]->setVisible(layout.widths[1] > 0);
-    if (QAction *a = m_items.value(menu_item::reviewerLogin()))
+    if (QAction *a = m_items.value(actions::reviewerLogin()))
         a->setVisible(layout.reviewerItemsVisible);
-    if (QAction *a = m_items.value(menu_item::reviewerLogout()))
+    if (QAction *a = m_items.value(actions::reviewerLogout()))
         a->setVisible(layout.reviewerItemsVisible);
 }
 
@@ -492,9 +493,9 @@ void MainWindow::chooseSkin()
 
 QMdiSubWindow *MainWindow::findChild(const QString &formName) const
 {
-    const QString key = FormRegistry::key(formName);
+    const QString key = Registry::formKey(formName);
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (sub->widget() && FormRegistry::key(sub->widget()->objectName()) == key)
+        if (sub->widget() && Registry::formKey(sub->widget()->objectName()) == key)
             return sub;
     return nullptr;
 }
@@ -505,7 +506,7 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
         if (sub->widget())
             open << sub->widget()->objectName();
-    const OpenDecision d = decideOpen(m_forms, formName, open, function);
+    const OpenDecision d = decideOpen(m_registry, formName, open, function);
     switch (d.kind) {
     case OpenDecision::Kind::Error:
         m_ui->error(d.message);
@@ -520,9 +521,8 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
     }
     case OpenDecision::Kind::Call: {
         // The call opens its own window and reports its own outcome.
-        const FormContext context { m_app, m_state, *m_ui };
         try {
-            return d.entry->create(context, this);
+            return d.form->create(formContext(), this);
         } catch (const DbError &e) {
             reportDbError(e);
             return nullptr;
@@ -533,10 +533,9 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
         break;
     }
     QWidget *form = nullptr;
-    const FormContext context { m_app, m_state, *m_ui };
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        form = d.entry->create(context, d.kind == OpenDecision::Kind::CreateModal ? this : nullptr);
+        form = d.form->create(formContext(), d.kind == OpenDecision::Kind::CreateModal ? this : nullptr);
         QApplication::restoreOverrideCursor();
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
@@ -547,7 +546,7 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
         m_ui->error(formNotAvailableMessage(formName, function));
         return nullptr;
     }
-    form->setObjectName(d.entry->name);
+    form->setObjectName(d.form->name);
     if (d.kind == OpenDecision::Kind::CreateModal) {
         if (auto *dialog = qobject_cast<QDialog *>(form)) {
             dialog->exec();
@@ -573,72 +572,95 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
     return form;
 }
 
+FormContext MainWindow::formContext()
+{
+    return FormContext { m_app.isConnected() ? m_app.db.get() : nullptr, m_app.session, m_app.params, m_app.lab, m_state, *m_ui };
+}
+
+void MainWindow::dispatch(const Registry::Handler &handler, const QString &name, const QString &caption, const QString &formName)
+{
+    const FormContext context = formContext();
+    const ActionCall call { name, caption, formName, context, this,
+        [this](const QString &form, const QString &function) { return childShow(form, function); } };
+    try {
+        handler(call);
+    } catch (const DbError &e) {
+        reportDbError(e);
+    }
+}
+
+// The main window's own commands: leaving, the login dialogs, window arrangement and the tools of
+// the help menu. A handler a feature registered under the same name takes precedence.
+void MainWindow::registerWindowActions()
+{
+    const auto add = [this](const QString &name, std::function<void(const ActionCall &)> handler) {
+        if (!m_registry.hasAction(name))
+            m_registry.addAction(name, std::move(handler));
+    };
+    add(actions::switchUser(), [this](const ActionCall &) { switchUser(); });
+    add(actions::exit(), [this](const ActionCall &) { close(); });
+    add(actions::changePassword(), [this](const ActionCall &call) {
+        if (m_hooks.changePassword)
+            m_hooks.changePassword(this);
+        else
+            m_ui->error(formNotAvailableMessage(call.formName, findAction(call.name)->caption));
+    });
+    add(actions::lock(), [this](const ActionCall &call) {
+        if (m_hooks.lock)
+            m_hooks.lock(this);
+        else
+            m_ui->error(formNotAvailableMessage(forms::logout(), findAction(call.name)->caption));
+    });
+    add(actions::toolBar(), [this](const ActionCall &call) { m_toolBar->setVisible(m_actions.value(call.name)->isChecked()); });
+    add(actions::requestEntry(), [this](const ActionCall &) { openRequestEntry(); });
+    add(actions::reviewerLogin(), [this](const ActionCall &call) {
+        if (m_hooks.reviewerLogin) {
+            if (m_hooks.reviewerLogin(this))
+                updateStatusBar();
+        } else {
+            childShow(call.formName, QStringLiteral("审核用户登录"));
+        }
+    });
+    add(actions::reviewerLogout(), [this](const ActionCall &) { reviewerLogout(); });
+    add(actions::tile(), [this](const ActionCall &) { m_mdi->tileSubWindows(); });
+    add(actions::cascade(), [this](const ActionCall &) { m_mdi->cascadeSubWindows(); });
+    add(actions::closeAll(), [this](const ActionCall &) { m_mdi->closeAllSubWindows(); });
+    add(actions::sqlTool(), [this](const ActionCall &) { openSqlTool(); });
+    add(actions::calculator(), [this](const ActionCall &) { openCalculator(); });
+    add(actions::about(), [this](const ActionCall &) { openAbout(); });
+}
+
 void MainWindow::runAction(const QString &name)
 {
     const ActionDef *def = findAction(name);
     if (!def)
         return;
-    if (name == QLatin1String("Action_XT_login0")) {
-        switchUser();
-    } else if (name == QLatin1String("Action_XT_exit00")) {
-        close();
-    } else if (name == QLatin1String("Action_XT_Password")) {
-        if (m_hooks.changePassword)
-            m_hooks.changePassword(this);
-        else
-            m_ui->error(formNotAvailableMessage(def->formName, def->caption));
-    } else if (name == QLatin1String("Action_XT_lock00")) {
-        if (m_hooks.lock)
-            m_hooks.lock(this);
-        else
-            m_ui->error(formNotAvailableMessage(QStringLiteral("frmLogout"), def->caption));
-    } else if (name == QLatin1String("Action_XT_toolbar")) {
-        m_toolBar->setVisible(m_actions.value(name)->isChecked());
-    } else if (name == QLatin1String("Act_LIS_JYSQ_JYSQDRR")) {
-        openRequestEntry();
-    } else {
-        switch (def->kind) {
-        case ActionKind::OpenForm:
-        case ActionKind::OpenModal:
-        case ActionKind::Special:
-            childShow(def->formName, def->textInMenu());
-            break;
-        case ActionKind::Unavailable:
-            m_ui->error(formNotAvailableMessage(def->formName, def->caption));
-            break;
-        case ActionKind::PermissionOnly:
-        case ActionKind::MenuHeader:
-            break;
-        }
+    if (const Registry::Handler *handler = m_registry.action(name)) {
+        dispatch(*handler, name, def->textInMenu(), def->formName);
+        return;
+    }
+    switch (def->kind) {
+    case ActionKind::OpenForm:
+    case ActionKind::OpenModal:
+    case ActionKind::Special:
+        childShow(def->formName, def->textInMenu());
+        break;
+    case ActionKind::Unavailable:
+        m_ui->error(formNotAvailableMessage(def->formName, def->caption));
+        break;
+    case ActionKind::PermissionOnly:
+    case ActionKind::MenuHeader:
+        break;
     }
 }
 
 void MainWindow::runMenuItem(const QString &id, const QString &formName)
 {
-    if (id == menu_item::reviewerLogin()) {
-        if (m_hooks.reviewerLogin) {
-            if (m_hooks.reviewerLogin(this))
-                updateStatusBar();
-        } else {
-            childShow(formName, QStringLiteral("审核用户登录"));
-        }
-    } else if (id == menu_item::reviewerLogout()) {
-        reviewerLogout();
-    } else if (id == menu_item::tile()) {
-        m_mdi->tileSubWindows();
-    } else if (id == menu_item::cascade()) {
-        m_mdi->cascadeSubWindows();
-    } else if (id == menu_item::closeAll()) {
-        m_mdi->closeAllSubWindows();
-    } else if (id == menu_item::sqlTool()) {
-        openSqlTool();
-    } else if (id == menu_item::calculator()) {
-        openCalculator();
-    } else if (id == menu_item::about()) {
-        openAbout();
-    } else if (!formName.isEmpty()) {
-        childShow(formName, m_items.value(id) ? m_items.value(id)->text() : QString());
-    }
+    const QString caption = m_items.value(id) ? m_items.value(id)->text() : QString();
+    if (const Registry::Handler *handler = m_registry.action(id))
+        dispatch(*handler, id, caption, formName);
+    else if (!formName.isEmpty())
+        childShow(formName, caption);
 }
 
 void MainWindow::reviewerLogout()
@@ -889,31 +911,18 @@ void MainWindow::reportDbError(const DbError &e)
     MessageDialog::showDbError(e, {}, {}, {}, this);
 }
 
-BaseFormContext baseFormContext(const FormContext &context)
+void registerShell(Registry &registry)
 {
-    BaseFormContext out;
-    out.db = context.app.isConnected() ? &context.app.database() : nullptr;
-    out.session = &context.app.session;
-    const ShellState *state = &context.shell;
-    out.lookupPreferences = [state] {
-        return LookupPreferences::fromTexts(
-            state->user.searchColumn, state->user.matchDirection, state->user.rowLimit, state->user.inputMethod);
-    };
-    return out;
-}
-
-void registerShellForms(FormRegistry &forms)
-{
-    forms.add(QStringLiteral("frmSysParams"),
+    registry.addForm(forms::personalSettings(),
         [](const FormContext &c, QWidget *parent) -> QWidget * { return new PersonalSettingsWindow(c, parent); });
-    forms.add(QStringLiteral("frmJY_SystemParam"),
-        [](const FormContext &c, QWidget *parent) -> QWidget * { return new LabParameterWindow(c, parent); });
+    registry.addForm(
+        forms::labParameters(), [](const FormContext &c, QWidget *parent) -> QWidget * { return new LabParameterWindow(c, parent); });
 }
 
-std::unique_ptr<QMainWindow> createMainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hooks)
+std::unique_ptr<QMainWindow> createMainWindow(AppContext &app, Registry registry, MainWindowHooks hooks)
 {
-    registerShellForms(forms);
-    return std::make_unique<MainWindow>(app, std::move(forms), std::move(hooks));
+    registerShell(registry);
+    return std::make_unique<MainWindow>(app, std::move(registry), std::move(hooks));
 }
 
 } // namespace lis

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FormRegistry.h"
-#include "app/Interaction.h"
 #include "app/MainWindowNotices.h"
 #include "app/MainWindowSession.h"
+#include "core/Interaction.h"
+#include "core/Registry.h"
 #include "data/DbError.h"
 #include "ui/ui/BaseForm.h"
 
@@ -46,7 +46,7 @@ struct MainWindowHooks {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(AppContext &app, FormRegistry forms, MainWindowHooks hooks = {}, Interaction *ui = nullptr, QWidget *parent = nullptr);
+    MainWindow(AppContext &app, Registry registry, MainWindowHooks hooks = {}, Interaction *ui = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // ChildShow: opens (or brings forward) the form registered under the name. Returns the form's
@@ -100,6 +100,9 @@ private:
     void rebuildReportMenu();
     void applySkin();
     void armIdleLogoff();
+    void registerWindowActions();
+    FormContext formContext();
+    void dispatch(const Registry::Handler &handler, const QString &name, const QString &caption, const QString &formName);
     void runAction(const QString &name);
     void runMenuItem(const QString &id, const QString &formName);
     void openRequestEntry();
@@ -118,7 +121,7 @@ private:
     QString programDir() const;
 
     AppContext &m_app;
-    FormRegistry m_forms;
+    Registry m_registry;
     MainWindowHooks m_hooks;
     std::unique_ptr<Interaction> m_ownUi;
     Interaction *m_ui = nullptr;
@@ -153,15 +156,12 @@ private:
     QPointer<QWidget> m_noticePopup;
 };
 
-// What a BaseForm window takes, from what the opener hands a factory: the connection, the session
-// and the user's look-up settings as the main window keeps them (read afresh on every activation,
-// so a change on the personal settings screen reaches the windows already open).
-BaseFormContext baseFormContext(const FormContext &context);
+// Registers the shell's own windows (the parameter screens). The main window adds the handlers of
+// its own commands (switch user, lock, window arrangement...) itself, unless the registry has one.
+void registerShell(Registry &registry);
 
-// Registers the shell's own windows (the parameter screens).
-void registerShellForms(FormRegistry &forms);
-
-// The main window of a logged-in session, with the shell's windows registered besides `forms`.
-std::unique_ptr<QMainWindow> createMainWindow(AppContext &app, FormRegistry forms = {}, MainWindowHooks hooks = {});
+// The main window of a logged-in session, with the shell's windows registered besides what the
+// features registered in `registry`.
+std::unique_ptr<QMainWindow> createMainWindow(AppContext &app, Registry registry = {}, MainWindowHooks hooks = {});
 
 } // namespace lis

@@ -1,8 +1,8 @@
 #include "app/ui/ReviewerLoginDialog.h"
 
 #include "app/LoginReviewer.h"
-#include "app/Session.h"
 #include "app/ui/DialogParts.h"
+#include "core/Session.h"
 #include "data/Database.h"
 
 #include <QFormLayout>

@@ -34,7 +34,7 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
 {
     setWindowTitle(personal_text::caption());
     m_inputMethods = workstationInputMethods();
-    const PersonalSettings current = loadPersonalSettings(m_context.app.database(), m_context.app.session.staffId, m_context.shell.user);
+    const PersonalSettings current = loadPersonalSettings(m_context.database(), m_context.session.staffId, m_context.shell.user);
 
     auto *inputGroup = new QGroupBox(personal_text::inputMethodGroup(), this);
     m_inputMethod = new QComboBox(inputGroup);
@@ -149,8 +149,7 @@ bool PersonalSettingsWindow::save()
     for (int i = 0; i < m_collection->count(); ++i)
         s.collectionOrder << m_collection->item(i)->text();
     try {
-        return savePersonalSettings(
-            m_context.app.database(), *m_ui, m_context.app.session.staffId, s, m_inputMethods, m_context.shell.user);
+        return savePersonalSettings(m_context.database(), *m_ui, m_context.session.staffId, s, m_inputMethods, m_context.shell.user);
     } catch (const DbError &e) {
         MessageDialog::showDbError(e, {}, {}, {}, this);
         return false;
@@ -230,7 +229,7 @@ void LabParameterWindow::refresh()
 {
     std::vector<LabParameter> rows;
     try {
-        rows = queryLabParameters(m_context.app.database(), LabParameterField(qBound(0, m_lastField, 2)), m_lastText);
+        rows = queryLabParameters(m_context.database(), LabParameterField(qBound(0, m_lastField, 2)), m_lastText);
     } catch (const DbError &e) {
         MessageDialog::showDbError(e, {}, {}, {}, this);
         return;
@@ -271,7 +270,7 @@ bool LabParameterWindow::save()
             changes.emplace_back(m_model->item(r, 0)->text(), value->text());
     }
     try {
-        if (!saveLabParameters(m_context.app.database(), *m_ui, changes))
+        if (!saveLabParameters(m_context.database(), *m_ui, changes))
             return false;
     } catch (const DbError &e) {
         MessageDialog::showDbError(e, {}, {}, {}, this);

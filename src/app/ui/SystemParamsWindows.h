@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FormRegistry.h"
 #include "app/SystemParams.h"
+#include "core/Registry.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Interaction.h"
+#include "core/Interaction.h"
 #include "printing/PrintDocument.h"
 
 #include <QDialog>

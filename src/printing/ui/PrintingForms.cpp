@@ -1,34 +1,36 @@
 #include "printing/ui/PrintingForms.h"
 
-#include "app/AppContext.h"
-#include "app/FormRegistry.h"
-#include "app/Interaction.h"
-#include "app/MainWindowActions.h"
+#include "core/Identifiers.h"
+#include "core/Interaction.h"
+#include "core/LabSettings.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "printing/ReportPrinting.h"
 #include "printing/ui/PrintingLibrary.h"
 
 namespace lis {
 
-void registerPrintingForms(FormRegistry &forms)
+void registerPrinting(Registry &registry)
 {
-    forms.add(
-        QStringLiteral("QueryJgFromLis"),
+    registry.addForm(
+        forms::resultQuery(),
         [](const FormContext &c, QWidget *parent) -> QWidget * {
-            const Session &s = c.app.session;
+            const Session &s = c.session;
             // Laboratory departments see every report; a ward sees its own.
-            const QString department = c.app.lab.isLabDepartment ? QString() : QString::number(s.departmentId);
-            if (!QueryJgFromLis(parent, c.app.database(), {}, QString::number(s.staffId), department))
-                c.ui.inform(main_text::noRecords());
+            const QString department = c.lab.isLabDepartment ? QString() : QString::number(s.departmentId);
+            if (!QueryJgFromLis(parent, c.database(), {}, QString::number(s.staffId), department))
+                c.ui.inform(printingText::nothingFound());
             return nullptr;
         },
-        FormRegistry::Mode::Call);
-    forms.add(
-        QStringLiteral("PrintTXM"),
+        Registry::Mode::Call);
+    registry.addForm(
+        forms::inpatientLabels(),
         [](const FormContext &c, QWidget *parent) -> QWidget * {
-            const Session &s = c.app.session;
-            PrintTXM(parent, c.app.database(), QString::number(s.departmentId), QString::number(s.staffId));
+            const Session &s = c.session;
+            PrintTXM(parent, c.database(), QString::number(s.departmentId), QString::number(s.staffId));
             return nullptr;
         },
-        FormRegistry::Mode::Call);
+        Registry::Mode::Call);
 }
 
 } // namespace lis

@@ -1,6 +1,8 @@
 #include "ui/ui/BaseForm.h"
 
-#include "app/Session.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/ShellState.h"
 #include "data/Database.h"
 #include "ui/ui/LookupEdit.h"
 
@@ -15,6 +17,19 @@
 #include <QTreeView>
 
 namespace lis {
+
+BaseFormContext baseFormContext(const FormContext &context)
+{
+    BaseFormContext out;
+    out.db = context.db;
+    out.session = &context.session;
+    const ShellState *state = &context.shell;
+    out.lookupPreferences = [state] {
+        return LookupPreferences::fromTexts(
+            state->user.searchColumn, state->user.matchDirection, state->user.rowLimit, state->user.inputMethod);
+    };
+    return out;
+}
 
 BaseForm::BaseForm(const QString &formName, BaseFormContext context, QWidget *parent)
     : QWidget(parent)

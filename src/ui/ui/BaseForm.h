@@ -14,6 +14,7 @@ class QHeaderView;
 namespace lis {
 
 class Database;
+struct FormContext;
 struct Session;
 
 // What a function window needs from the main window: the connection, the session, and the user's
@@ -23,6 +24,11 @@ struct BaseFormContext {
     const Session *session = nullptr;
     std::function<LookupPreferences()> lookupPreferences;
 };
+
+// What a BaseForm window takes, from what the opener hands a factory: the connection, the session
+// and the user's look-up settings as the main window keeps them (read afresh on every activation,
+// so a change on the personal settings screen reaches the windows already open).
+BaseFormContext baseFormContext(const FormContext &context);
 
 // The base of every function window (the system's root and operate models). A form is registered
 // and opened under its form name; as an MDI child it is deleted when closed, so opening the function

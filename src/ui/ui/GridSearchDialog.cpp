@@ -1,6 +1,6 @@
 #include "ui/ui/GridSearchDialog.h"
 
-#include "app/Interaction.h"
+#include "core/Interaction.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/LabSettings.h"
+#include "core/LabSettings.h"
 
 #include "data/Database.h"
 

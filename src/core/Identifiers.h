@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QString>
+
+// Names under which forms and actions are registered and looked up. A feature registers its forms
+// and handlers under these names; the shell's menus name them. Form names are the class names
+// without the leading "T"; action names are the component names module rights switch on.
+
+namespace lis::forms {
+inline QString resultQuery()
+{
+    return QStringLiteral("QueryJgFromLis"); // 检验结果查询 (printing)
+}
+inline QString inpatientLabels()
+{
+    return QStringLiteral("PrintTXM"); // 住院条形码打印 (printing)
+}
+inline QString personalSettings()
+{
+    return QStringLiteral("frmSysParams");
+}
+inline QString labParameters()
+{
+    return QStringLiteral("frmJY_SystemParam");
+}
+inline QString changePassword()
+{
+    return QStringLiteral("frmChangePasswd");
+}
+inline QString logout()
+{
+    return QStringLiteral("frmLogout");
+}
+inline QString reviewerLogin()
+{
+    return QStringLiteral("frmSHRDL");
+}
+inline QString userGroups()
+{
+    return QStringLiteral("FrmJY_XZRYWH");
+}
+inline QString resultWorkbench()
+{
+    return QStringLiteral("FrmJY_jyjgcl_NEW");
+}
+// The health-check registration form request entry opens in the modes "VXJYJK" and "TOHIS".
+inline QString healthCheckRegistration()
+{
+    return QStringLiteral("FrmJY_TJDJ");
+}
+} // namespace lis::forms
+
+namespace lis::actions {
+inline QString switchUser()
+{
+    return QStringLiteral("Action_XT_login0");
+}
+inline QString exit()
+{
+    return QStringLiteral("Action_XT_exit00");
+}
+inline QString changePassword()
+{
+    return QStringLiteral("Action_XT_Password");
+}
+inline QString lock()
+{
+    return QStringLiteral("Action_XT_lock00");
+}
+inline QString toolBar()
+{
+    return QStringLiteral("Action_XT_toolbar");
+}
+inline QString requestEntry()
+{
+    return QStringLiteral("Act_LIS_JYSQ_JYSQDRR");
+}
+inline QString resultQuery()
+{
+    return QStringLiteral("Act_LIS_TJCX_JYJGCX");
+}
+inline QString inpatientLabels()
+{
+    return QStringLiteral("Act_LIS_TXM_ZYPRINT");
+}
+inline QString rightsDictionary()
+{
+    return QStringLiteral("Act_LIS_ZDWH_QXZDWH"); // also the permission for the query tool
+}
+inline QString photoPermission()
+{
+    return QStringLiteral("Act_LIS_CKBRTX"); // no handler: patient photographs may be viewed
+}
+
+// Entries of the main window's menus that are not actions of the action list; they dispatch the
+// same way.
+inline QString reviewerLogin()
+{
+    return QStringLiteral("N56"); // "审核用户登录"
+}
+inline QString reviewerLogout()
+{
+    return QStringLiteral("N57"); // "审核用户退出"
+}
+inline QString userGroups()
+{
+    return QStringLiteral("N_XZRYWH"); // "用户小组维护"
+}
+inline QString tile()
+{
+    return QStringLiteral("N_TILE");
+}
+inline QString cascade()
+{
+    return QStringLiteral("N_CASCADE");
+}
+inline QString closeAll()
+{
+    return QStringLiteral("N_CLOSEALL");
+}
+inline QString sqlTool()
+{
+    return QStringLiteral("N_SQLTOOL");
+}
+inline QString calculator()
+{
+    return QStringLiteral("N_CALC");
+}
+inline QString about()
+{
+    return QStringLiteral("N_ABOUT");
+}
+inline QString notices()
+{
+    return QStringLiteral("N_NOTICES");
+}
+inline QString skin()
+{
+    return QStringLiteral("N_SKIN");
+}
+} // namespace lis::actions
