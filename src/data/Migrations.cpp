@@ -42,6 +42,17 @@ int schemaVersionFromText(const QString &text)
     return v >= 1 ? v : -1;
 }
 
+// A view a step redefines keeps its place, so the views built on it are still created after it.
+static void replaceOrAppend(std::vector<ViewDef> &views, const ViewDef &view)
+{
+    const auto it = std::find_if(
+        views.begin(), views.end(), [&](const ViewDef &old) { return old.name.compare(view.name, Qt::CaseInsensitive) == 0; });
+    if (it != views.end())
+        *it = view;
+    else
+        views.push_back(view);
+}
+
 static std::vector<Migration> numbered(std::vector<Migration> steps)
 {
     for (size_t i = 0; i < steps.size(); ++i)
@@ -68,12 +79,12 @@ SchemaModel schemaModel(const std::vector<Migration> &steps, int upToVersion)
             model.sequences.push_back(s);
         for (const auto &i : m.indexes)
             model.indexes.push_back(i);
+        for (const auto &f : m.functions)
+            model.functions.push_back(f); // a later step may replace a body; the name stays
         for (const auto &name : m.droppedViews)
             std::erase_if(model.views, [&](const ViewDef &v) { return v.name.compare(name, Qt::CaseInsensitive) == 0; });
-        for (const auto &v : m.views) {
-            std::erase_if(model.views, [&](const ViewDef &old) { return old.name.compare(v.name, Qt::CaseInsensitive) == 0; });
-            model.views.push_back(v);
-        }
+        for (const auto &v : m.views)
+            replaceOrAppend(model.views, v);
     }
     return model;
 }
@@ -112,6 +123,13 @@ static std::vector<QString> missingObjects(Database &db, const SchemaModel &mode
     for (const auto &s : model.sequences)
         if (!seqs.count(s.name.toUpper()))
             missing.push_back(QStringLiteral("sequence %1 is missing").arg(s.name));
+    // On SQLite the functions live in the program, registered on every connection.
+    if (db.isPostgres())
+        for (const auto &f : model.functions)
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = ? AND pg_function_is_visible(oid) LIMIT 1"),
+                       { f.name.toLower() })
+                     .isValid())
+                missing.push_back(QStringLiteral("function %1 is missing").arg(f.name));
     return missing;
 }
 
@@ -184,10 +202,8 @@ static void applyStep(Database &db, const Migration &m, const SchemaModel &befor
         db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
     // Views are recreated from scratch after table changes, in their declared order.
     std::vector<ViewDef> views = before.views;
-    for (const auto &v : m.views) {
-        std::erase_if(views, [&](const ViewDef &old) { return old.name.compare(v.name, Qt::CaseInsensitive) == 0; });
-        views.push_back(v);
-    }
+    for (const auto &v : m.views)
+        replaceOrAppend(views, v);
     std::erase_if(views, [&](const ViewDef &v) {
         for (const auto &n : m.droppedViews)
             if (n.compare(v.name, Qt::CaseInsensitive) == 0)
@@ -210,6 +226,9 @@ static void applyStep(Database &db, const Migration &m, const SchemaModel &befor
         db.createSequence(s.name, s.start);
     for (const auto &i : m.indexes)
         db.exec(createIndexSql(i));
+    if (db.isPostgres())
+        for (const auto &f : m.functions)
+            db.exec(f.postgres);
     if (touchesViews)
         for (const auto &v : views)
             db.exec(viewSql(d, v));

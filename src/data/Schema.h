@@ -16,7 +16,7 @@ struct ColumnDef {
     ColumnType type = ColumnType::Text;
     int width = 0;
     bool notNull = false;
-    QString defaultValue;  // literal SQL default shared by both engines ('N', 0, ...)
+    QString defaultValue; // literal SQL default shared by both engines ('N', 0, ...)
 };
 
 struct TableDef {
@@ -39,6 +39,14 @@ struct ViewDef {
     QString sql;
 };
 
+// A function SQL calls by name. On PostgreSQL a schema step creates it from `postgres` (a whole
+// CREATE OR REPLACE FUNCTION statement); on SQLite the program registers the same function on
+// every connection (SqlFunctions.h), so the step only records that it exists from then on.
+struct FunctionDef {
+    QString name;
+    QString postgres;
+};
+
 struct SequenceDef {
     QString name;
     qint64 start = 1;
@@ -55,12 +63,13 @@ struct Migration {
     int version = 0;
     QString description;
     std::vector<TableDef> tables;
-    std::vector<std::pair<QString, ColumnDef>> addedColumns;  // (table, column) added to existing tables
+    std::vector<std::pair<QString, ColumnDef>> addedColumns; // (table, column) added to existing tables
     std::vector<SequenceDef> sequences;
     std::vector<IndexDef> indexes;
-    std::vector<ViewDef> views;         // created (or replaced) after the tables
-    std::vector<QString> droppedViews;  // views this step removes
-    std::function<void(Database &)> data;  // row changes that come with the step, run last
+    std::vector<FunctionDef> functions; // created before the views, which may call them
+    std::vector<ViewDef> views; // created (or replaced) after the tables
+    std::vector<QString> droppedViews; // views this step removes
+    std::function<void(Database &)> data; // row changes that come with the step, run last
 };
 
 // The schema as a whole, replayed from the migrations: what `check` expects to find.
@@ -69,6 +78,7 @@ struct SchemaModel {
     std::vector<ViewDef> views;
     std::vector<SequenceDef> sequences;
     std::vector<IndexDef> indexes;
+    std::vector<FunctionDef> functions;
     const TableDef *findTable(const QString &name) const;
 };
 

@@ -29,6 +29,21 @@ const std::vector<SqlFunction> &sqlFunctions()
     static const std::vector<SqlFunction> list = {
         { QStringLiteral("SF_JY_CSRQTONL"), 1,
             [](Database &db, const QVariantList &a) { return textResult(procs::SF_JY_CSRQTONL(db, textArg(a, 0))); } },
+        // The age on a given day (the request view passes its reference day): text, value, unit code.
+        { QStringLiteral("SF_JY_CSRQTONL"), 2,
+            [](Database &, const QVariantList &a) {
+                return textResult(procs::ageTextFromBirthDate(textArg(a, 0), procs::parseDateText(textArg(a, 1))));
+            } },
+        { QStringLiteral("SF_JY_NL0000"), 2,
+            [](Database &, const QVariantList &a) {
+                const auto age = procs::ageAt(procs::parseDateText(textArg(a, 0)), procs::parseDateText(textArg(a, 1)));
+                return age ? QVariant(qint64(age->value)) : QVariant();
+            } },
+        { QStringLiteral("SF_JY_NLDW00"), 2,
+            [](Database &, const QVariantList &a) {
+                const auto age = procs::ageAt(procs::parseDateText(textArg(a, 0)), procs::parseDateText(textArg(a, 1)));
+                return age ? QVariant(age->viewUnitCode()) : QVariant();
+            } },
         { QStringLiteral("SF_JY_NLTOCSRQ"), 1,
             [](Database &db, const QVariantList &a) { return textResult(procs::SF_JY_NLTOCSRQ(db, textArg(a, 0))); } },
         { QStringLiteral("SF_YJ_GETPYSM"), 1,

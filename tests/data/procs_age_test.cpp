@@ -26,22 +26,39 @@ TEST(AgeTest, AgeTextForBirthDateAcrossMonthDayAndLeapBoundaries)
         { "20231015", "20240615", "8月" },
         { "20240115", "20240214", "30天" }, // one day short of a month
         { "20240115", "20240215", "1月" },
-        { "20240131", "20240229", "1月" }, // a month after the 31st is the month's last day
+        { "20240131", "20240229", "29天" }, // the 31st of a month is reached on the 1st of the next
+        { "20240131", "20240301", "1月" },
         { "20240131", "20240228", "28天" },
+        { "20240131", "20240430", "2月" }, // no 31 April: three months on 1 May
+        { "20240131", "20240501", "3月" },
         { "20240603", "20240615", "12天" },
         { "20240615", "20240615", "0天" },
-        { "20000229", "20010228", "1岁" }, // leap-day birthday on 28 February in common years
+        { "20000229", "20010228", "11月" }, // leap-day birthday on 1 March in common years
+        { "20000229", "20010301", "1岁" },
         { "20000229", "20010227", "11月" },
         { "20000229", "20040228", "3岁" },
         { "20000229", "20040229", "4岁" },
+        { "20120229", "20260228", "13岁" },
+        { "20120229", "20260301", "14岁" },
         { "2000-02-29", "20040229", "4岁" },
+        { "20231231", "20240101", "1天" }, // across the year end
+        { "20231130", "20231231", "1月" },
+        { "18000101", "20240615", "" }, // the hospital system's placeholder for an unknown birth date
+        { "18991231", "20240615", "" },
+        { "19000101", "20240615", "124岁" },
+        { "20230229", "20240615", "" }, // no such day
+        { "20240431", "20240615", "" },
+        { "20240615x", "20240615", "0天" }, // what follows the eighth digit is ignored
+        { "\xe3\x80\x80"
+          "20240101 ",
+            "20240615", "5月" }, // ideographic space
         { "20240616", "20240615", "" }, // not born yet
         { "20241301", "20240615", "" },
         { "abc", "20240615", "" },
         { "", "20240615", "" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ageTextFromBirthDate(QString::fromLatin1(c.birth), d(c.reference)), QString::fromUtf8(c.age))
+        EXPECT_EQ(ageTextFromBirthDate(QString::fromUtf8(c.birth), d(c.reference)), QString::fromUtf8(c.age))
             << c.birth << " " << c.reference;
 
     const auto infant = ageAt(d("20231015"), d("20240615"));
@@ -53,6 +70,8 @@ TEST(AgeTest, AgeTextForBirthDateAcrossMonthDayAndLeapBoundaries)
     EXPECT_EQ(completedUnits(d("20231015"), d("20240615"), AgeUnit::Years), 0);
     EXPECT_EQ(completedUnits(d("20231015"), d("20240615"), AgeUnit::Months), 8);
     EXPECT_EQ(completedUnits(d("20231015"), d("20240615"), AgeUnit::Days), 244);
+    EXPECT_EQ(completedUnits(d("18000101"), d("20240615"), AgeUnit::Days), -1);
+    EXPECT_FALSE(ageAt(d("18000101"), d("20240615")));
 }
 
 TEST(AgeTest, BirthDateForAgeTextAndBackAgain)
@@ -79,6 +98,9 @@ TEST(AgeTest, BirthDateForAgeTextAndBackAgain)
         { "-3岁", "" },
         { "", "" },
         { "'; DROP TABLE JY_YW0000; --", "" },
+        { "124岁", "19000615" },
+        { "125岁", "" }, // a birth before 1900 would read as unknown
+        { "201岁", "" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(birthDateFromAgeText(QString::fromUtf8(c.age), ref), QString::fromLatin1(c.birth)) << c.age;

@@ -1,5 +1,8 @@
 #include "data/schema/SchemaSteps.h"
 
+#include "data/Migrations.h"
+#include "data/schema/SchemaParts.h"
+
 namespace lis {
 
 namespace {
@@ -12,9 +15,19 @@ Migration testTeams()
     Migration m;
     m.description = QStringLiteral("test teams and their members");
     m.tables.push_back(table(QStringLiteral("JY_JYXZSZ"), QStringLiteral("XZBH00 T20!, XZMC00 T40, YXBZ00 T1"), QStringLiteral("XZBH00")));
-    m.tables.push_back(
-        table(QStringLiteral("JY_XZRY00"), QStringLiteral("XZBH00 T20!, YGBH00 I!"), QStringLiteral("XZBH00, YGBH00")));
+    m.tables.push_back(table(QStringLiteral("JY_XZRY00"), QStringLiteral("XZBH00 T20!, YGBH00 I!"), QStringLiteral("XZBH00, YGBH00")));
     m.indexes.push_back(index(QStringLiteral("IX_JY_XZRY00_YGBH00"), QStringLiteral("JY_XZRY00"), QStringLiteral("YGBH00")));
+    return m;
+}
+
+// The age functions SQL calls (SF_JY_CSRQTONL, SF_JY_NLTOCSRQ, SF_JY_NL0000, SF_JY_NLDW00) on the
+// server, and the request view's age columns through them instead of arithmetic of its own.
+Migration ageFunctions(const SchemaModel &before)
+{
+    Migration m;
+    m.description = QStringLiteral("age functions callable from SQL; the request view's age through them");
+    schema::addAgeFunctions(m);
+    m.views.push_back(schema::requestView(*before.findTable(QStringLiteral("JY_YW0000")), schema::RequestViewAge::Functions));
     return m;
 }
 
@@ -26,6 +39,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(initialSchema());
     // New steps go below; never change a step that has been released.
     steps.push_back(testTeams());
+    steps.push_back(ageFunctions(schemaModel(steps)));
     return steps;
 }
 

@@ -15,16 +15,22 @@ const TableDef &findIn(const Migration &m, const char *name)
 }
 
 // "a.COL1, a.COL2, ..." for every column of a table, so a view returns them all and nothing else.
-QString columnsOf(const Migration &m, const char *tableName, const QString &alias)
+QString columnsOf(const TableDef &t, const QString &alias)
 {
     QStringList cols;
-    for (const auto &c : findIn(m, tableName).columns)
+    for (const auto &c : t.columns)
         cols << alias + u'.' + c.name;
     return cols.join(QStringLiteral(", "));
 }
 
-// True when the text expression is exactly eight digits. Both engines lack a shared pattern test,
-// so every digit is removed and the rest must be empty; the casts below only run behind this test.
+QString columnsOf(const Migration &m, const char *tableName, const QString &alias)
+{
+    return columnsOf(findIn(m, tableName), alias);
+}
+
+// The first release's age arithmetic, kept only so that replaying the schema's history builds the
+// view it had; the step that created the age functions replaced it (see requestView).
+// True when the text expression is exactly eight digits.
 QString isDate8(const QString &e)
 {
     QString stripped = e;
@@ -38,7 +44,6 @@ QString part(const QString &e, int from, int len)
     return QStringLiteral("CAST(SUBSTR(%1, %2, %3) AS INTEGER)").arg(e).arg(from).arg(len);
 }
 
-// Days in the month of a YYYYMMDD text (leap years by the Gregorian rule).
 QString daysInMonth(const QString &e)
 {
     const QString y = part(e, 1, 4);
@@ -52,30 +57,49 @@ QString staffName(const char *alias)
     return QStringLiteral("LEFT JOIN BM_YGBM00 %1 ON %1.YGBH00 = ").arg(QLatin1String(alias));
 }
 
-// The request view. Age is computed from the birth date at the request date (today when the request
-// has none) as whole years, else whole months, else days, with pure text and integer arithmetic that
-// both engines evaluate alike: unit codes "0" 岁, "1" 月, "2" 天.
-ViewDef requestView(const Migration &m)
+} // namespace
+
+// The request view. The age columns NL0000, NLDW00 ("0" 岁, "1" 月, "2" 天) and NLDWMC are the
+// patient's age on the reference day NLCKRQ: the test date once the sample is numbered, else the
+// request date, else the server's day. With RequestViewAge::Functions they come from the age
+// functions, the one rule of procs/Age.h; the first release computed them in SQL.
+ViewDef requestView(const TableDef &request, RequestViewAge ageKind)
 {
-    const QString birth = QStringLiteral("y.CSRQ00");
-    const QString ref = QStringLiteral("y.NLCKRQ");
-    const QString months
-        = QStringLiteral("(%1 * 12 + %2) - (%3 * 12 + %4) - CASE WHEN SUBSTR(%5, 7, 2) < SUBSTR(%6, 7, 2) THEN 1 ELSE 0 END")
-              .arg(part(ref, 1, 4), part(ref, 5, 2), part(birth, 1, 4), part(birth, 5, 2), ref, birth);
-    const QString validAge = QStringLiteral("%1 AND %2 AND %3 <= %4").arg(isDate8(birth), isDate8(ref), birth, ref);
-    const QString days = QStringLiteral("CASE WHEN SUBSTR(%1, 1, 6) = SUBSTR(%2, 1, 6) THEN %3 - %4 ELSE %5 - %4 + %3 END")
-                             .arg(ref, birth, part(ref, 7, 2), part(birth, 7, 2), daysInMonth(birth));
+    QString inner;
+    QString ageColumns;
+    if (ageKind == RequestViewAge::Functions) {
+        // y: the request with the reference day and the tube category it belongs to (the barcode's
+        // first two characters once a tube is labelled, else the category mapped to the requested item).
+        inner = QStringLiteral("SELECT r.*, COALESCE(NULLIF(r.PYRQ00, ''), NULLIF(r.SQRQ00, ''), {TODAY}) AS NLCKRQ, "
+                               "CASE WHEN r.TXM000 IS NOT NULL AND r.TXM000 <> '' THEN SUBSTR(r.TXM000, 1, 2) "
+                               "ELSE (SELECT MIN(d.TXMQZ0) FROM JY_TXMDY0 d WHERE d.ZLXMID = r.ZLXMID) END AS TXMQZX "
+                               "FROM JY_YW0000 r");
+        ageColumns = QStringLiteral(
+            "SF_JY_NL0000(a.CSRQ00, a.NLCKRQ) AS NL0000,\n"
+            "  SF_JY_NLDW00(a.CSRQ00, a.NLCKRQ) AS NLDW00,\n"
+            "  CASE SF_JY_NLDW00(a.CSRQ00, a.NLCKRQ) WHEN '0' THEN '岁' WHEN '1' THEN '月' WHEN '2' THEN '天' END AS NLDWMC");
+    } else {
+        const QString birth = QStringLiteral("y.CSRQ00");
+        const QString ref = QStringLiteral("y.NLCKRQ");
+        const QString months
+            = QStringLiteral("(%1 * 12 + %2) - (%3 * 12 + %4) - CASE WHEN SUBSTR(%5, 7, 2) < SUBSTR(%6, 7, 2) THEN 1 ELSE 0 END")
+                  .arg(part(ref, 1, 4), part(ref, 5, 2), part(birth, 1, 4), part(birth, 5, 2), ref, birth);
+        const QString validAge = QStringLiteral("%1 AND %2 AND %3 <= %4").arg(isDate8(birth), isDate8(ref), birth, ref);
+        const QString days = QStringLiteral("CASE WHEN SUBSTR(%1, 1, 6) = SUBSTR(%2, 1, 6) THEN %3 - %4 ELSE %5 - %4 + %3 END")
+                                 .arg(ref, birth, part(ref, 7, 2), part(birth, 7, 2), daysInMonth(birth));
+        const QString first = QStringLiteral("SELECT r.*, COALESCE(NULLIF(r.SQRQ00, ''), {TODAY}) AS NLCKRQ, "
+                                             "CASE WHEN r.TXM000 IS NOT NULL AND r.TXM000 <> '' THEN SUBSTR(r.TXM000, 1, 2) "
+                                             "ELSE (SELECT MIN(d.TXMQZ0) FROM JY_TXMDY0 d WHERE d.ZLXMID = r.ZLXMID) END AS TXMQZX "
+                                             "FROM JY_YW0000 r");
+        const QString ages = QStringLiteral("SELECT y.*, CASE WHEN %1 THEN %2 END AS NLYS00 FROM (%3) y").arg(validAge, months, first);
+        inner = QStringLiteral("SELECT y.*, CASE WHEN y.NLYS00 = 0 THEN %1 END AS NLTS00 FROM (%2) y").arg(days, ages);
+        ageColumns = QStringLiteral(
+            "CASE WHEN a.NLYS00 >= 12 THEN a.NLYS00 / 12 WHEN a.NLYS00 >= 1 THEN a.NLYS00 WHEN a.NLYS00 = 0 THEN a.NLTS00 END AS NL0000,\n"
+            "  CASE WHEN a.NLYS00 >= 12 THEN '0' WHEN a.NLYS00 >= 1 THEN '1' WHEN a.NLYS00 = 0 THEN '2' END AS NLDW00,\n"
+            "  CASE WHEN a.NLYS00 >= 12 THEN '岁' WHEN a.NLYS00 >= 1 THEN '月' WHEN a.NLYS00 = 0 THEN '天' END AS NLDWMC");
+    }
 
-    // y: the request with the reference date and the tube category it belongs to (the barcode's first
-    // two characters once a tube is labelled, else the category mapped to the requested item).
-    const QString inner = QStringLiteral("SELECT r.*, COALESCE(NULLIF(r.SQRQ00, ''), {TODAY}) AS NLCKRQ, "
-                                         "CASE WHEN r.TXM000 IS NOT NULL AND r.TXM000 <> '' THEN SUBSTR(r.TXM000, 1, 2) "
-                                         "ELSE (SELECT MIN(d.TXMQZ0) FROM JY_TXMDY0 d WHERE d.ZLXMID = r.ZLXMID) END AS TXMQZX "
-                                         "FROM JY_YW0000 r");
-    const QString ages = QStringLiteral("SELECT y.*, CASE WHEN %1 THEN %2 END AS NLYS00 FROM (%3) y").arg(validAge, months, inner);
-    const QString withDays = QStringLiteral("SELECT y.*, CASE WHEN y.NLYS00 = 0 THEN %1 END AS NLTS00 FROM (%2) y").arg(days, ages);
-
-    QString sql = QStringLiteral("SELECT ") + columnsOf(m, "JY_YW0000", QStringLiteral("a")) + QStringLiteral(R"(,
+    QString sql = QStringLiteral("SELECT ") + columnsOf(request, QStringLiteral("a")) + QStringLiteral(R"(,
   zl.ZLXMJC AS ZLXMJC,
   CASE WHEN a.SFTJ00 = 'Y' THEN '体检' WHEN a.MZZYBZ = '1' THEN '住院' WHEN a.MZZYBZ = '0' THEN '门诊' ELSE '' END AS BRLX00,
   CASE WHEN a.MZZYBZ = '1' THEN COALESCE(bq.BMMC00, ks.BMMC00) ELSE ks.BMMC00 END AS SZKS00,
@@ -84,9 +108,8 @@ ViewDef requestView(const Migration &m)
   br.FBBH00 AS FBBH00,
   fb.FBMC00 AS FBMC00,
   CASE a.XB0000 WHEN 'M' THEN '男' WHEN '1' THEN '男' WHEN 'F' THEN '女' WHEN '2' THEN '女' ELSE '' END AS XBMC00,
-  CASE WHEN a.NLYS00 >= 12 THEN a.NLYS00 / 12 WHEN a.NLYS00 >= 1 THEN a.NLYS00 WHEN a.NLYS00 = 0 THEN a.NLTS00 END AS NL0000,
-  CASE WHEN a.NLYS00 >= 12 THEN '0' WHEN a.NLYS00 >= 1 THEN '1' WHEN a.NLYS00 = 0 THEN '2' END AS NLDW00,
-  CASE WHEN a.NLYS00 >= 12 THEN '岁' WHEN a.NLYS00 >= 1 THEN '月' WHEN a.NLYS00 = 0 THEN '天' END AS NLDWMC,
+  )") + ageColumns
+        + QStringLiteral(R"(,
   zd.JBMC00 AS ZDMC00,
   bb.BBMC00 AS BBMC00,
   cjr.ZWXM00 AS CJRXM0,
@@ -112,7 +135,7 @@ ViewDef requestView(const Migration &m)
        WHEN a.JGZT00 = '3' THEN '20' WHEN a.JGZT00 = '2' THEN '30' WHEN a.JGZT00 IN ('4', '5') THEN '40'
        WHEN a.JGZT00 = '6' THEN '50' WHEN a.JGZT00 = '8' THEN '60' WHEN a.JGZT00 = '7' THEN '90' END AS SLJDDM
 FROM ()")
-        + withDays + QStringLiteral(R"() a
+        + inner + QStringLiteral(R"() a
 LEFT JOIN BM_ZLZD00 zl ON zl.ZLXMID = a.ZLXMID
 LEFT JOIN BM_BRXXB0 br ON br.BRID00 = a.BRID00
 LEFT JOIN BM_BRFBB0 fb ON fb.FBBH00 = br.FBBH00
@@ -137,6 +160,8 @@ LEFT JOIN JY_TXMLB0 lb ON lb.TXMQZ0 = a.TXMQZX
               .arg(sql);
     return { QStringLiteral("VW_JY_YW0000"), outer };
 }
+
+namespace {
 
 ViewDef resultView(const char *viewName, const char *tableName)
 {
@@ -177,7 +202,7 @@ ViewDef tubeLabelView()
 
 void addViews(Migration &m)
 {
-    m.views.push_back(requestView(m));
+    m.views.push_back(requestView(findIn(m, "JY_YW0000"), RequestViewAge::FirstRelease));
     m.views.push_back(tubeLabelView());
     m.views.push_back(resultView("VW_JY_JYJG00", "JY_JYJG00"));
     m.views.push_back(resultView("VW_JY_JYJG00_TEMP", "JY_JYJG00_TEMP"));
