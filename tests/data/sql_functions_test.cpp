@@ -5,34 +5,141 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <random>
+#include <set>
+
 using namespace lis;
 
 namespace {
 
-class SqlFunctionsTest : public test::DbTest {
-protected:
-    // True when SQL can call the function on this engine (SQLite: registered on every connection;
-    // PostgreSQL: created by a schema step).
-    bool callable(const char *name)
-    {
-        if (!db().isPostgres())
-            return true;
-        return db().scalar(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = ?"), { QString::fromLatin1(name).toLower() }).isValid();
-    }
+class SqlFunctionsTest : public test::DbTest { };
+class SqlFunctionsDemoTest : public test::DemoDbTest { };
+
+struct Codes {
+    QString pinyin;
+    QString wubi;
 };
 
-// The short-code functions give, inside SQL, the answers the program's own code gives.
-TEST_F(SqlFunctionsTest, ShortCodesSameInSqlAsInTheProgram)
+// Both short-code functions evaluated inside SQL over many texts at once (a temporary table, so
+// that thousands of texts need a few statements, not thousands).
+std::vector<Codes> shortCodesInSql(Database &db, const QStringList &texts)
 {
-    if (!callable("SF_YJ_GETPYSM") || !callable("SF_YJ_GETWBSM"))
-        GTEST_SKIP() << "short-code functions not created on this engine yet";
-    const QStringList names = { QStringLiteral("血常规"), QStringLiteral("γ-GT谷氨酰转移酶2"), QStringLiteral("O'Brien; DROP TABLE x") };
-    for (const QString &name : names) {
-        EXPECT_EQ(db().scalarText(QStringLiteral("SELECT SF_YJ_GETPYSM(?)"), { name }), procs::SF_YJ_GETPYSM(name)) << name.toStdString();
-        EXPECT_EQ(db().scalarText(QStringLiteral("SELECT SF_YJ_GETWBSM(?)"), { name }), procs::SF_YJ_GETWBSM(name)) << name.toStdString();
+    db.exec(QStringLiteral("CREATE TEMP TABLE T_TEXTS (NO0000 INTEGER, TEXT00 TEXT)"));
+    constexpr qsizetype kPerStatement = 200;
+    for (qsizetype from = 0; from < texts.size(); from += kPerStatement) {
+        QStringList values;
+        Params params;
+        for (qsizetype i = from; i < std::min(texts.size(), from + kPerStatement); ++i) {
+            values << QStringLiteral("(?, ?)");
+            params << QVariant(qint64(i)) << QVariant(texts[i]);
+        }
+        db.exec(QStringLiteral("INSERT INTO T_TEXTS (NO0000, TEXT00) VALUES ") + values.join(u','), params);
     }
-    // NULL in, NULL out.
+    std::vector<Codes> codes;
+    for (const Row &r : db.rows(QStringLiteral("SELECT SF_YJ_GETPYSM(TEXT00) PY, SF_YJ_GETWBSM(TEXT00) WB FROM T_TEXTS ORDER BY NO0000")))
+        codes.push_back({ r.text(QStringLiteral("PY")), r.text(QStringLiteral("WB")) });
+    db.exec(QStringLiteral("DROP TABLE T_TEXTS"));
+    return codes;
+}
+
+// Compares SQL with the program over the texts; returns how many gave a non-empty pinyin code.
+int expectSameShortCodes(Database &db, const QStringList &texts)
+{
+    const std::vector<Codes> inSql = shortCodesInSql(db, texts);
+    EXPECT_EQ(inSql.size(), size_t(texts.size()));
+    int withCode = 0;
+    int failures = 0;
+    for (size_t i = 0; i < inSql.size() && failures < 20; ++i) {
+        const QString &text = texts[qsizetype(i)];
+        const QString pinyin = procs::SF_YJ_GETPYSM(text);
+        const QString wubi = procs::SF_YJ_GETWBSM(text);
+        if (inSql[i].pinyin != pinyin || inSql[i].wubi != wubi) {
+            ++failures;
+            ADD_FAILURE() << text.toStdString() << ": SQL " << inSql[i].pinyin.toStdString() << "/" << inSql[i].wubi.toStdString()
+                          << ", program " << pinyin.toStdString() << "/" << wubi.toStdString();
+        }
+        withCode += pinyin.isEmpty() ? 0 : 1;
+    }
+    return withCode;
+}
+
+// Texts as users type them and worse: words of the word table run together with single characters
+// of every CJK block (supplementary planes too), radicals, ASCII and full-width letters, digits,
+// punctuation, spaces, Greek and the iteration mark.
+QStringList randomTexts(int count)
+{
+    std::mt19937 random(20261213);
+    const auto words = procs::pinyinWordTable();
+    const auto pick = [&](char32_t from, char32_t to) { return std::uniform_int_distribution<uint32_t>(from, to)(random); };
+    const char32_t odd[] = { U'々', U'〇', U'，', U'。', U'（', U'）', U'α', U'γ', U' ', U'-', U'\'', U'％', U'·', U'Ⅲ' };
+    QStringList texts;
+    for (int n = 0; n < count; ++n) {
+        QString text;
+        const int parts = int(pick(1, 12));
+        for (int p = 0; p < parts; ++p) {
+            const uint32_t kind = pick(0, 99);
+            char32_t c = 0;
+            if (kind < 30) {
+                text += words[pick(0, uint32_t(words.size() - 1))].text;
+                continue;
+            }
+            if (kind < 60)
+                c = pick(0x4E00, 0x9FFF);
+            else if (kind < 65)
+                c = pick(0x3400, 0x4DBF);
+            else if (kind < 70)
+                c = pick(0x20000, 0x2EBE0);
+            else if (kind < 75)
+                c = pick(0x2E80, 0x2FD5);
+            else if (kind < 85)
+                c = pick(0x20, 0x7E);
+            else if (kind < 90)
+                c = pick(0xFF01, 0xFF5E);
+            else
+                c = odd[pick(0, std::size(odd) - 1)];
+            text += QString::fromUcs4(&c, 1);
+        }
+        texts << text;
+    }
+    return texts;
+}
+
+// The short codes inside SQL are the program's, on both engines, for any text: the server's
+// copy of the tables and of the reading rule agree with the program's.
+TEST_F(SqlFunctionsTest, ShortCodesInSqlAsInTheProgram)
+{
+    QStringList texts = { QStringLiteral("血常规"), QStringLiteral("长链脂肪酸"), QStringLiteral("重组人促红素"),
+        QStringLiteral("一二三四五六七八九重组"), QStringLiteral("γ-GT谷氨酰转移酶2"), QStringLiteral("O'Brien; DROP TABLE x"),
+        QStringLiteral("ＡＢｃ１２"), QStringLiteral("  尿 常 规  "), QStringLiteral("αβγ，。！"), QStringLiteral("𠀀𠀁") };
+    texts += randomTexts(3000);
+    const int withCode = expectSameShortCodes(db(), texts);
+    EXPECT_GT(withCode, texts.size() * 9 / 10);
+    EXPECT_EQ(db().scalarText(QStringLiteral("SELECT SF_YJ_GETPYSM(?)"), { QStringLiteral("长链脂肪酸") }), QStringLiteral("CLZFS"));
+    // NULL in, NULL out; a text without a code is NULL as well.
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SF_YJ_GETPYSM(NULL)")).isNull());
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SF_YJ_GETWBSM(NULL)")).isNull());
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SF_YJ_GETPYSM(?)"), { QStringLiteral("，。") }).isNull());
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SF_YJ_GETWBSM(?)"), { QString() }).isNull());
+}
+
+// Every name and text of the demo dictionaries that carry short codes.
+TEST_F(SqlFunctionsDemoTest, ShortCodesOfTheDemoDictionariesInSqlAsInTheProgram)
+{
+    std::set<QString> values;
+    for (const QString &table : db().tables()) {
+        const auto columns = db().columnsOf(table);
+        if (std::find(columns.begin(), columns.end(), QStringLiteral("PYSM00")) == columns.end())
+            continue;
+        db().forEach(QStringLiteral("SELECT * FROM %1").arg(table), {}, [&](const Row &row) {
+            for (int i = 0; i < row.count(); ++i)
+                if (row.value(i).typeId() == QMetaType::QString && !row.value(i).toString().isEmpty())
+                    values.insert(row.value(i).toString());
+        });
+    }
+    ASSERT_GT(values.size(), 200u);
+    const QStringList texts(values.begin(), values.end());
+    expectSameShortCodes(db(), texts);
 }
 
 // The age functions give, inside SQL, the answers of the one age rule (procs/Age.h), on odd input

@@ -40,6 +40,7 @@ std::vector<Migration> schemaSteps()
     // New steps go below; never change a step that has been released.
     steps.push_back(testTeams());
     steps.push_back(ageFunctions(schemaModel(steps)));
+    steps.push_back(shortCodeFunctions());
     return steps;
 }
 

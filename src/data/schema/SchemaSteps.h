@@ -24,4 +24,10 @@ Migration initialSchema();
 // initialSchema() calls it.
 void addProcedureTables(Migration &step);
 
+// The short-code functions SF_YJ_GETPYSM and SF_YJ_GETWBSM on PostgreSQL, with the tables they
+// read, filled from the tables the program is built with (nothing to do on SQLite, where the
+// program registers its own functions on every connection). Replaces what an earlier run created.
+void installShortCodeFunctions(Database &db);
+Migration shortCodeFunctions();
+
 } // namespace lis
