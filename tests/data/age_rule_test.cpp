@@ -106,7 +106,9 @@ TEST_F(AgeRuleTest, ViewFunctionsAndFillAgreeOnEveryPairOfDays)
     ASSERT_EQ(fill.size(), expected.size());
     int differing = 0;
     for (const auto &[jyywid, age] : expected) {
-        if (view[jyywid] == age && function[jyywid] == age && fill[jyywid] == age)
+        // Without an age the fill shows the range as unknown.
+        const QString filled = age.isEmpty() ? unknownRangeText(false, true) : age;
+        if (view[jyywid] == age && function[jyywid] == age && fill[jyywid] == filled)
             continue;
         if (++differing <= 10)
             ADD_FAILURE() << "request " << jyywid << ": rule " << age.toStdString() << ", view " << view[jyywid].toStdString()

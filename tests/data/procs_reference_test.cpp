@@ -111,12 +111,62 @@ TEST(ReferenceChoiceTest, FlagsAndCriticalFlagFollowTheLimits)
         { "4", "阴性", "5.5", "", false },
         { "9", "阴性", "", "", true },
         { "1e1", "3.5", "5.5", "↑", true },
+        // Full-width digits and signs read as their ASCII forms.
+        { "６.５", "3.5", "5.5", "↑", false },
+        { "6．6", "3.5", "5.5", "↑", true },
+        { "≥6.5", "3.5", "5.5", "↑", true },
+        { "≧5.5", "3.5", "5.5", "↑", false },
+        { "＜5", "5", "", "↓", false },
+        { "＞10", "", "10", "↑", true },
+        { "≤3.5", "3.5", "5.5", "↓", false },
+        { "－1", "3.5", "5.5", "↓", true },
+        { "−1", "3.5", "5.5", "↓", true },
+        { "\xe3\x80\x80"
+          "4.0",
+            "3.5", "5.5", "", false },
+        { "4.0", "３.５", "５.５", "", false },
+        { "1/40", "3.5", "5.5", "", false },
     };
     for (const Case &c : cases) {
         const QString r = QString::fromUtf8(c.result);
         EXPECT_EQ(abnormalFlag(r, QString::fromUtf8(c.low), QString::fromUtf8(c.high)), QString::fromUtf8(c.flag)) << c.result;
         EXPECT_EQ(beyondCriticalLimit(r, QStringLiteral("2.5"), QStringLiteral("6.5")), c.critical) << c.result;
     }
+}
+
+TEST(ReferenceChoiceTest, TextResultsOutsideTheirRangeAreFlagged)
+{
+    struct Case {
+        const char *result;
+        const char *range;
+        const char *flag;
+    };
+    const Case cases[] = {
+        { "阳性", "阴性", "↑" }, { "阴性", "阴性", "" }, { " 阴性 ", "阴性", "" }, { "阴性", "阴性(-)", "" },
+        { "（－）", "(-)", "" }, // full-width brackets and minus
+        { "微浑", "清", "↑" }, { "", "阴性", "" }, // no result yet
+        { "阳性", "", "" }, // no range to compare with
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(textAbnormalFlag(QString::fromUtf8(c.result), QString::fromUtf8(c.range)), QString::fromUtf8(c.flag)) << c.result;
+        const ResultJudgement j
+            = judgeResult(QString::fromUtf8(c.result), ResultKind::Text, { {}, {}, QString::fromUtf8(c.range), {}, {} });
+        EXPECT_EQ(j.JGZCBZ, QString::fromUtf8(c.flag)) << c.result;
+        EXPECT_EQ(j.reading, *c.result ? ResultReading::Read : ResultReading::Empty) << c.result;
+    }
+    // The type decides the rule: a list, text, remark or description item by text; numeric and
+    // calculated items (and an unknown type) by number.
+    for (const char *t : { "L", "T", "S", "D", "l" })
+        EXPECT_EQ(resultKindOf(QString::fromLatin1(t)), ResultKind::Text) << t;
+    for (const char *t : { "N", "C", "", "X" })
+        EXPECT_EQ(resultKindOf(QString::fromLatin1(t)), ResultKind::Numeric) << t;
+
+    // A numeric item's result that is no number is not judged, and is said to be so.
+    const ResultJudgement unread = judgeResult(QStringLiteral("阳性"), ResultKind::Numeric,
+        { QStringLiteral("3.5"), QStringLiteral("5.5"), {}, QStringLiteral("2"), QStringLiteral("7") });
+    EXPECT_EQ(unread.reading, ResultReading::Unreadable);
+    EXPECT_EQ(unread.JGZCBZ, QString());
+    EXPECT_EQ(unread.SFCJJZ, QStringLiteral("N"));
 }
 
 TEST(ReferenceChoiceTest, FillFromValuesAndParallelItems)
@@ -136,29 +186,127 @@ TEST(ReferenceChoiceTest, FillFromValuesAndParallelItems)
     expected.JJZXX0 = QStringLiteral("2.5");
     expected.SFCJJZ = QStringLiteral("Y");
     expected.chosenRow = 7;
+    expected.reading = ResultReading::Read;
+    expected.source = ReferenceSource::Row;
     EXPECT_EQ(computeReferenceFill(QStringLiteral("8"), {}, p, { row }), expected);
 
-    // A parallel item shows no limits, range or flag; the critical limits still apply.
+    // A parallel item shows no limits, range or flag, but a critical one carries the direction of
+    // the limit it crossed, which the critical-value dialog shows.
     ReferenceSwitches parallel;
     parallel.parallel = true;
-    const ReferenceFill f = computeReferenceFill(QStringLiteral("8"), parallel, p, { row });
-    EXPECT_TRUE(f.CKXX00.isEmpty() && f.CKSX00.isEmpty() && f.CKFW00.isEmpty() && f.JGZCBZ.isEmpty());
+    ReferenceFill f = computeReferenceFill(QStringLiteral("8"), parallel, p, { row });
+    EXPECT_TRUE(f.CKXX00.isEmpty() && f.CKSX00.isEmpty() && f.CKFW00.isEmpty());
+    EXPECT_EQ(f.JGZCBZ, QStringLiteral("↑"));
+    EXPECT_EQ(f.SFCJJZ, QStringLiteral("Y"));
+    f = computeReferenceFill(QStringLiteral("2.0"), parallel, p, { row });
+    EXPECT_EQ(f.JGZCBZ, QStringLiteral("↓"));
+    EXPECT_EQ(f.JJZXX0, QStringLiteral("2.5"));
+    f = computeReferenceFill(QStringLiteral("5.9"), parallel, p, { row });
+    EXPECT_EQ(f.JGZCBZ, QString()); // above the range but not critical: a parallel item shows no flag
+    EXPECT_EQ(f.SFCJJZ, QStringLiteral("N"));
+    // A critical limit without reference limits still gives the direction.
+    ReferenceRow criticalOnly = row;
+    criticalOnly.low.clear();
+    criticalOnly.high.clear();
+    EXPECT_EQ(computeReferenceFill(QStringLiteral("1"), {}, p, { criticalOnly }).JGZCBZ, QStringLiteral("↓"));
+
+    // Nothing to choose: everything empty, not critical; the result was still read.
+    ReferenceFill none;
+    none.reading = ResultReading::Read;
+    EXPECT_EQ(computeReferenceFill(QStringLiteral("8"), {}, p, {}), none);
+    none.reading = ResultReading::Unreadable;
+    EXPECT_EQ(computeReferenceFill(QStringLiteral("溶血"), {}, p, {}), none);
+}
+
+// With the sex or the age unknown and only sex- or age-specific rows, the range is shown as
+// unknown, a flag is set only where every possible row agrees, and the strictest critical limits
+// of those rows apply: a critical value is never missed for want of sex or age.
+TEST(ReferenceChoiceTest, UnknownSexOrAgeKeepsTheCriticalCheck)
+{
+    ReferenceRow man = ref(1, "M", std::nullopt, std::nullopt, AgeUnit::Years, "", "3.5", "5.3");
+    man.criticalLow = QStringLiteral("2.8");
+    man.criticalHigh = QStringLiteral("6.2");
+    ReferenceRow woman = ref(2, "F", std::nullopt, std::nullopt, AgeUnit::Years, "", "3.5", "5.1");
+    woman.criticalLow = QStringLiteral("3.0");
+    woman.criticalHigh = QStringLiteral("6.0");
+    ReferenceSwitches bySex;
+    bySex.bySex = true;
+    const ReferencePatient unknownSex { QString(), d("19800101"), d("20240615"), {} };
+
+    struct Case {
+        const char *result;
+        const char *flag;
+        const char *critical;
+    };
+    const Case cases[] = {
+        { "6.1", "↑", "Y" }, // critical for a woman: called critical
+        { "2.9", "↓", "Y" }, // critical for a woman only
+        { "5.5", "↑", "N" }, // above both ranges
+        { "5.2", "", "N" }, // above a woman's range only: no flag
+        { "4.0", "", "N" },
+        { "阴性", "", "N" },
+    };
+    for (const Case &c : cases) {
+        const ReferenceFill f = computeReferenceFill(QString::fromUtf8(c.result), bySex, unknownSex, { man, woman });
+        EXPECT_EQ(f.JGZCBZ, QString::fromUtf8(c.flag)) << c.result;
+        EXPECT_EQ(f.SFCJJZ, QString::fromLatin1(c.critical)) << c.result;
+        EXPECT_EQ(f.CKFW00, QStringLiteral("不详（性别未知）")) << c.result;
+        EXPECT_TRUE(f.CKXX00.isEmpty() && f.CKSX00.isEmpty()) << c.result;
+        EXPECT_EQ(f.JJZXX0, QStringLiteral("3.0"));
+        EXPECT_EQ(f.JJZSX0, QStringLiteral("6.0"));
+        EXPECT_EQ(f.source, ReferenceSource::Candidates);
+        EXPECT_TRUE(f.rangeUnknown);
+    }
+    EXPECT_EQ(computeReferenceFill(QStringLiteral("阴性"), bySex, unknownSex, { man, woman }).reading, ResultReading::Unreadable);
+
+    // Rows that differ only in their critical limits: the range they agree on is shown.
+    ReferenceRow sameRange = woman;
+    sameRange.high = man.high;
+    sameRange.range = man.range;
+    ReferenceFill f = computeReferenceFill(QStringLiteral("6.1"), bySex, unknownSex, { man, sameRange });
+    EXPECT_EQ(f.CKFW00, man.range);
+    EXPECT_EQ(f.CKSX00, QStringLiteral("5.3"));
+    EXPECT_FALSE(f.rangeUnknown);
     EXPECT_EQ(f.SFCJJZ, QStringLiteral("Y"));
 
-    // Nothing to choose: everything empty, not critical.
-    EXPECT_EQ(computeReferenceFill(QStringLiteral("8"), {}, p, {}), ReferenceFill {});
+    // Unknown age (the placeholder birth date) with child and adult bands; the known sex still
+    // excludes the other sex's rows.
+    ReferenceRow child = ref(3, "W", 0, 13, AgeUnit::Years, "", "4.0", "6.0");
+    child.criticalHigh = QStringLiteral("7.0");
+    ReferenceRow adultMan = ref(4, "M", 14, 200, AgeUnit::Years, "", "3.5", "5.3");
+    adultMan.criticalHigh = QStringLiteral("6.2");
+    ReferenceRow adultWoman = ref(5, "F", 14, 200, AgeUnit::Years, "", "3.5", "5.1");
+    adultWoman.criticalHigh = QStringLiteral("5.8");
+    ReferenceSwitches byBoth;
+    byBoth.bySex = true;
+    byBoth.byAge = true;
+    const ReferencePatient unknownAge { QStringLiteral("M"), d("18000101"), d("20240615"), {} };
+    f = computeReferenceFill(QStringLiteral("6.3"), byBoth, unknownAge, { child, adultMan, adultWoman });
+    EXPECT_EQ(f.CKFW00, QStringLiteral("不详（年龄未知）"));
+    EXPECT_EQ(f.JJZSX0, QStringLiteral("6.2")); // the woman's 5.8 does not apply to a man
+    EXPECT_EQ(f.SFCJJZ, QStringLiteral("Y"));
+    EXPECT_EQ(f.JGZCBZ, QStringLiteral("↑"));
+    const ReferencePatient nothingKnown { QString(), QDate(), d("20240615"), {} };
+    f = computeReferenceFill(QStringLiteral("6.0"), byBoth, nothingKnown, { child, adultMan, adultWoman });
+    EXPECT_EQ(f.CKFW00, QStringLiteral("不详（性别、年龄未知）"));
+    EXPECT_EQ(f.SFCJJZ, QStringLiteral("Y"));
+    // A known patient is not affected.
+    f = computeReferenceFill(
+        QStringLiteral("6.0"), byBoth, { QStringLiteral("M"), d("19800101"), d("20240615"), {} }, { child, adultMan, adultWoman });
+    EXPECT_EQ(f.chosenRow, 4);
+    EXPECT_EQ(f.SFCJJZ, QStringLiteral("N"));
 }
 
 // ---------------------------------------------------------------- on the database
 
 class ReferenceFillDbTest : public test::DbTest {
 protected:
-    void item(qint64 id, const char *bySex, const char *byAge, const char *bySpecimen, const char *parallel = "N")
+    void item(qint64 id, const char *bySex, const char *byAge, const char *bySpecimen, const char *parallel = "N", const char *type = "N")
     {
         db().exec(QStringLiteral("INSERT INTO JY_BGXMZD (BGXMID, YQDH00, ZWMC00, JGLX00, CKZXB0, CKZNL0, CKZBB0, CKZBL0) VALUES (?, 'XS', "
-                                 "?, 'N', ?, ?, ?, ?)"),
-            { id, QStringLiteral("项目%1").arg(id), QString::fromLatin1(bySex), QString::fromLatin1(byAge), QString::fromLatin1(bySpecimen),
-                QString::fromLatin1(parallel) });
+                                 "?, ?, ?, ?, ?, ?)"),
+            { id, QStringLiteral("项目%1").arg(id), QString::fromLatin1(type), QString::fromLatin1(bySex), QString::fromLatin1(byAge),
+                QString::fromLatin1(bySpecimen), QString::fromLatin1(parallel) });
     }
     void reference(qint64 id, qint64 item, const char *sex, QVariant lo, QVariant hi, const char *unit, const char *specimen,
         const char *low, const char *high, const char *critLow = "", const char *critHigh = "")
@@ -218,7 +366,7 @@ TEST_F(ReferenceFillDbTest, SampleRowsGetTheReferenceOfTheirRequest)
     db().exec(QStringLiteral("UPDATE JY_JYJG00_TEMP SET CKFW00 = 'kept' WHERE BGXMID = 14"));
 
     Transaction tx(db());
-    EXPECT_EQ(fillSampleReferences(db(), QStringLiteral("20240615"), QStringLiteral("XS0001")), 4);
+    EXPECT_EQ(fillSampleReferences(db(), QStringLiteral("20240615"), QStringLiteral("XS0001")).filled, 4);
     tx.commit();
 
     Row r = row("JY_JYJG00_TEMP", 10);
@@ -235,7 +383,7 @@ TEST_F(ReferenceFillDbTest, SampleRowsGetTheReferenceOfTheirRequest)
     EXPECT_EQ(r.text(QStringLiteral("SFCJJZ")), QStringLiteral("N"));
     r = row("JY_JYJG00_TEMP", 12);
     EXPECT_EQ(r.text(QStringLiteral("CKFW00")), QString());
-    EXPECT_EQ(r.text(QStringLiteral("JGZCBZ")), QString());
+    EXPECT_EQ(r.text(QStringLiteral("JGZCBZ")), QStringLiteral("↑"));
     EXPECT_EQ(r.text(QStringLiteral("SFCJJZ")), QStringLiteral("Y"));
     r = row("JY_JYJG00_TEMP", 13);
     EXPECT_EQ(r.text(QStringLiteral("CKFW00")), QString());
@@ -272,6 +420,58 @@ TEST_F(ReferenceFillDbTest, FinalTableRowsAndRollbackWithTheCaller)
     EXPECT_EQ(row("JY_JYJG00", 20).text(QStringLiteral("CKFW00")), QStringLiteral("4.0-5.5"));
     EXPECT_EQ(row("JY_JYJG00", 20).text(QStringLiteral("JGZCBZ")), QStringLiteral("↓"));
     EXPECT_EQ(row("JY_JYJG00_TEMP", 20).text(QStringLiteral("CKFW00")), QString());
+}
+
+// Every kind of result on one sample, through the database-side fill: a qualitative result
+// outside its range, a full-width number, an unreadable result (reported), a critical potassium of
+// a patient whose sex is unknown.
+TEST_F(ReferenceFillDbTest, EveryResultTypeIsJudgedAndUnreadableResultsAreReported)
+{
+    request(3, "", "18000101", "01"); // sex unknown, birth date the placeholder
+    item(30, "N", "N", "N", "N", "L");
+    reference(300, 30, "W", QVariant(), QVariant(), "Y", "", "", "");
+    db().exec(QStringLiteral("UPDATE JY_XMCKZ0 SET CKFW00 = '阴性' WHERE ID0000 = 300"));
+    item(31, "N", "N", "N");
+    reference(310, 31, "W", QVariant(), QVariant(), "Y", "", "3.9", "6.1", "2.8", "22.2");
+    item(32, "N", "N", "N");
+    reference(320, 32, "W", QVariant(), QVariant(), "Y", "", "3.9", "6.1");
+    item(33, "Y", "N", "N"); // potassium with sex-specific rows only
+    reference(330, 33, "M", QVariant(), QVariant(), "Y", "", "3.5", "5.3", "2.8", "6.2");
+    reference(331, 33, "F", QVariant(), QVariant(), "Y", "", "3.5", "5.1", "3.0", "6.0");
+    item(34, "N", "Y", "N"); // age bands only
+    reference(340, 34, "W", 0, 13, "Y", "", "50", "400");
+    reference(341, 34, "W", 14, 200, "Y", "", "45", "125");
+
+    result("JY_JYJG00_TEMP", 3, 30, "阳性");
+    result("JY_JYJG00_TEMP", 3, 31, "６.５");
+    result("JY_JYJG00_TEMP", 3, 32, "溶血");
+    result("JY_JYJG00_TEMP", 3, 33, "6.1");
+    result("JY_JYJG00_TEMP", 3, 34, "450");
+
+    Transaction tx(db());
+    const FillReport report = fillSampleReferences(db(), QStringLiteral("20240615"), QStringLiteral("XS0001"));
+    tx.commit();
+    EXPECT_EQ(report.filled, 5);
+    EXPECT_EQ(report.unreadable, std::vector<qint64> { 32 });
+    EXPECT_EQ(report.rangeUnknown, (std::vector<qint64> { 33, 34 }));
+
+    EXPECT_EQ(row("JY_JYJG00_TEMP", 30).text(QStringLiteral("JGZCBZ")), QStringLiteral("↑"));
+    EXPECT_EQ(row("JY_JYJG00_TEMP", 31).text(QStringLiteral("JGZCBZ")), QStringLiteral("↑"));
+    EXPECT_EQ(row("JY_JYJG00_TEMP", 32).text(QStringLiteral("JGZCBZ")), QString());
+    EXPECT_EQ(row("JY_JYJG00_TEMP", 32).text(QStringLiteral("CKFW00")), QStringLiteral("3.9-6.1"));
+    Row k = row("JY_JYJG00_TEMP", 33);
+    EXPECT_EQ(k.text(QStringLiteral("SFCJJZ")), QStringLiteral("Y"));
+    EXPECT_EQ(k.text(QStringLiteral("JGZCBZ")), QStringLiteral("↑"));
+    EXPECT_EQ(k.text(QStringLiteral("JJZSX0")), QStringLiteral("6.0"));
+    EXPECT_EQ(k.text(QStringLiteral("CKFW00")), QStringLiteral("不详（性别未知）"));
+    Row alp = row("JY_JYJG00_TEMP", 34);
+    EXPECT_EQ(alp.text(QStringLiteral("CKFW00")), QStringLiteral("不详（年龄未知）"));
+    EXPECT_EQ(alp.text(QStringLiteral("JGZCBZ")), QStringLiteral("↑")); // above every age band
+
+    // The single-row fill says the same.
+    const auto single = fillReference(db(), QStringLiteral("20240615"), QStringLiteral("XS0001"), 32);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->reading, ResultReading::Unreadable);
 }
 
 } // namespace

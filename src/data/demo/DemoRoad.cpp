@@ -121,12 +121,13 @@ RoadWriter::RoadWriter(Database &db, const SchemaModel &model, quint64 seed)
 
     // The reference dictionary as the database holds it: the result rows get their reference
     // columns from the same fill the database side applies to a bound row.
-    db.forEach(QStringLiteral("SELECT BGXMID, CKZBB0, CKZNL0, CKZXB0, CKZBL0 FROM JY_BGXMZD"), {}, [&](const Row &r) {
+    db.forEach(QStringLiteral("SELECT BGXMID, CKZBB0, CKZNL0, CKZXB0, CKZBL0, JGLX00 FROM JY_BGXMZD"), {}, [&](const Row &r) {
         ItemReferences &refs = m_references[int(r.integer(QStringLiteral("BGXMID")))];
         refs.switches.bySpecimen = r.text(QStringLiteral("CKZBB0")) == u"Y";
         refs.switches.byAge = r.text(QStringLiteral("CKZNL0")) == u"Y";
         refs.switches.bySex = r.text(QStringLiteral("CKZXB0")) == u"Y";
         refs.switches.parallel = r.text(QStringLiteral("CKZBL0")) == u"Y";
+        refs.switches.kind = procs::resultKindOf(r.text(QStringLiteral("JGLX00")));
     });
     db.forEach(QStringLiteral("SELECT * FROM JY_XMCKZ0 ORDER BY BGXMID, ID0000"), {}, [&](const Row &r) {
         procs::ReferenceRow row;

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <tuple>
@@ -13,7 +14,7 @@ namespace {
 std::optional<double> number(const QString &text)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = normaliseResultText(text).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -129,62 +130,133 @@ std::optional<ReferenceRow> chooseReference(
     return *best;
 }
 
-std::optional<double> comparableResult(const QString &result)
+QString unknownRangeText(bool sexUnknown, bool ageUnknown)
 {
-    QString t = result.trimmed();
-    double adjust = 0;
-    if (t.contains(u'>')) {
-        t.remove(u'>').remove(u'=');
-        adjust = 0.0001;
-    } else if (t.contains(u'<')) {
-        t.remove(u'<').remove(u'=');
-        adjust = -0.0001;
+    if (sexUnknown && ageUnknown)
+        return QStringLiteral("不详（性别、年龄未知）");
+    if (sexUnknown)
+        return QStringLiteral("不详（性别未知）");
+    return QStringLiteral("不详（年龄未知）");
+}
+
+std::vector<ReferenceRow> candidateReferences(
+    const std::vector<ReferenceRow> &rows, const ReferenceSwitches &switches, const ReferencePatient &patient)
+{
+    const QString sex = normaliseSex(patient.sex);
+    const bool sexUnknown = switches.bySex && sex.isEmpty();
+    const bool ageUnknown = switches.byAge && !isKnownBirthDate(patient.birth);
+    std::vector<ReferenceRow> out;
+    if (!sexUnknown && !ageUnknown)
+        return out;
+    const QString specimen = patient.specimen.trimmed();
+    for (const ReferenceRow &row : rows) {
+        if (switches.bySex && !isNeutralSex(row.sex) && !sex.isEmpty() && normaliseSex(row.sex) != sex)
+            continue;
+        if (switches.bySpecimen && !row.specimen.trimmed().isEmpty() && row.specimen.trimmed() != specimen)
+            continue;
+        if (switches.byAge && (row.ageLow || row.ageHigh) && !ageUnknown) {
+            const int age = completedUnits(patient.birth, patient.onDate, row.ageUnit);
+            if ((row.ageLow && age < *row.ageLow) || (row.ageHigh && age > *row.ageHigh))
+                continue;
+        }
+        out.push_back(row);
     }
-    const auto v = number(t);
-    if (!v)
-        return std::nullopt;
-    return *v + adjust;
+    return out;
 }
 
-QString abnormalFlag(const QString &result, const QString &low, const QString &high)
+namespace {
+
+// The strictest critical limit of the candidates: the highest lower limit or the lowest upper one,
+// as written in its row.
+QString strictest(const std::vector<ReferenceRow> &rows, bool lower)
 {
-    const auto r = comparableResult(result);
-    if (!r)
-        return {};
-    if (const auto l = number(low); l && *r < *l)
-        return QStringLiteral("↓");
-    if (const auto h = number(high); h && *r > *h)
-        return QStringLiteral("↑");
-    return {};
+    QString best;
+    std::optional<double> bestValue;
+    for (const ReferenceRow &row : rows) {
+        const QString text = (lower ? row.criticalLow : row.criticalHigh).trimmed();
+        const auto v = number(text);
+        if (!v)
+            continue;
+        if (!bestValue || (lower ? *v > *bestValue : *v < *bestValue)) {
+            bestValue = v;
+            best = text;
+        }
+    }
+    return best;
 }
 
-bool beyondCriticalLimit(const QString &result, const QString &criticalLow, const QString &criticalHigh)
-{
-    const auto r = comparableResult(result);
-    if (!r)
-        return false;
-    const auto l = number(criticalLow);
-    const auto h = number(criticalHigh);
-    return (l && *r < *l) || (h && *r > *h);
-}
+} // namespace
 
 ReferenceFill computeReferenceFill(
     const QString &result, const ReferenceSwitches &switches, const ReferencePatient &patient, const std::vector<ReferenceRow> &rows)
 {
     ReferenceFill fill;
-    const auto row = chooseReference(rows, switches, patient);
-    if (!row)
+    JudgedLimits limits;
+    if (const auto row = chooseReference(rows, switches, patient)) {
+        fill.chosenRow = row->id;
+        fill.source = ReferenceSource::Row;
+        if (!switches.parallel) {
+            limits.low = row->low.trimmed();
+            limits.high = row->high.trimmed();
+            limits.range = row->range.trimmed();
+        }
+        limits.criticalHigh = row->criticalHigh.trimmed();
+        limits.criticalLow = row->criticalLow.trimmed();
+    } else if (const auto candidates = candidateReferences(rows, switches, patient); !candidates.empty()) {
+        fill.source = ReferenceSource::Candidates;
+        const ReferenceRow &first = candidates.front();
+        const bool agree = std::all_of(candidates.begin(), candidates.end(), [&](const ReferenceRow &r) {
+            return r.low.trimmed() == first.low.trimmed() && r.high.trimmed() == first.high.trimmed()
+                && r.range.trimmed() == first.range.trimmed();
+        });
+        if (!switches.parallel) {
+            if (agree) {
+                limits.low = first.low.trimmed();
+                limits.high = first.high.trimmed();
+                limits.range = first.range.trimmed();
+            } else {
+                limits.range = unknownRangeText(
+                    switches.bySex && normaliseSex(patient.sex).isEmpty(), switches.byAge && !isKnownBirthDate(patient.birth));
+            }
+        }
+        limits.criticalLow = strictest(candidates, true);
+        limits.criticalHigh = strictest(candidates, false);
+        if (!agree && !switches.parallel) {
+            // Flag only what every row the patient could fall under flags alike.
+            QString common;
+            bool same = true;
+            for (const ReferenceRow &r : candidates) {
+                const QString f
+                    = judgeResult(result, switches.kind, { r.low.trimmed(), r.high.trimmed(), r.range.trimmed(), {}, {} }).JGZCBZ;
+                if (&r == &candidates.front())
+                    common = f;
+                else if (f != common)
+                    same = false;
+            }
+            ResultJudgement j = judgeResult(result, switches.kind, { {}, {}, {}, limits.criticalLow, limits.criticalHigh });
+            fill.reading = j.reading;
+            fill.SFCJJZ = j.SFCJJZ;
+            fill.JGZCBZ = j.SFCJJZ == u"Y" ? j.JGZCBZ : (same ? common : QString());
+            fill.CKFW00 = limits.range;
+            fill.rangeUnknown = true;
+            fill.JJZXX0 = limits.criticalLow;
+            fill.JJZSX0 = limits.criticalHigh;
+            return fill;
+        }
+    } else {
+        // Nothing to compare with; the result is still read, so an unreadable one is reported.
+        fill.reading = judgeResult(result, switches.kind, {}).reading;
         return fill;
-    fill.chosenRow = row->id;
-    if (!switches.parallel) {
-        fill.CKXX00 = row->low.trimmed();
-        fill.CKSX00 = row->high.trimmed();
-        fill.CKFW00 = row->range.trimmed();
-        fill.JGZCBZ = abnormalFlag(result, fill.CKXX00, fill.CKSX00);
     }
-    fill.JJZSX0 = row->criticalHigh.trimmed();
-    fill.JJZXX0 = row->criticalLow.trimmed();
-    fill.SFCJJZ = beyondCriticalLimit(result, fill.JJZXX0, fill.JJZSX0) ? QStringLiteral("Y") : QStringLiteral("N");
+    const ResultJudgement j = judgeResult(result, switches.kind, limits);
+    fill.CKXX00 = limits.low;
+    fill.CKSX00 = limits.high;
+    fill.CKFW00 = limits.range;
+    fill.JJZXX0 = limits.criticalLow;
+    fill.JJZSX0 = limits.criticalHigh;
+    fill.JGZCBZ = j.JGZCBZ;
+    fill.SFCJJZ = j.SFCJJZ;
+    fill.reading = j.reading;
     return fill;
 }
 
@@ -222,22 +294,24 @@ std::vector<ReferenceRow> referenceRows(Database &db, qint64 bgxmid)
     return rows;
 }
 
-int fillRows(Database &db, ResultTable table, const QString &pyrq00, const QString &ybh000, std::optional<qint64> bgxmid)
+FillReport fillRows(Database &db, ResultTable table, const QString &pyrq00, const QString &ybh000, std::optional<qint64> bgxmid,
+    std::optional<ReferenceFill> *single = nullptr)
 {
     const QString t = tableName(table);
-    QString sql
-        = QStringLiteral("SELECT r.BGXMID, r.JYJG00, r.PYRQ00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, y.XB0000, y.CSRQ00, y.BBID00 "
-                         "FROM %1 r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
-                         "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0")
-              .arg(t);
+    QString sql = QStringLiteral(
+        "SELECT r.BGXMID, r.JYJG00, r.PYRQ00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, i.JGLX00, y.XB0000, y.CSRQ00, y.BBID00 "
+        "FROM %1 r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
+        "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0")
+                      .arg(t);
     Params params { pyrq00, ybh000 };
     if (bgxmid) {
         sql += QStringLiteral(" AND r.BGXMID = ?");
         params << *bgxmid;
     }
     const std::vector<Row> results = db.rows(sql, params);
+    FillReport report;
     if (results.empty())
-        return 0;
+        return report;
     QDate today;
     Transaction tx(db);
     Statement update(db,
@@ -250,6 +324,7 @@ int fillRows(Database &db, ResultTable table, const QString &pyrq00, const QStri
         switches.byAge = isYes(r.text(QStringLiteral("CKZNL0")));
         switches.bySex = isYes(r.text(QStringLiteral("CKZXB0")));
         switches.parallel = isYes(r.text(QStringLiteral("CKZBL0")));
+        switches.kind = resultKindOf(r.text(QStringLiteral("JGLX00")));
         ReferencePatient patient;
         patient.sex = r.text(QStringLiteral("XB0000"));
         patient.birth = parseDateText(r.text(QStringLiteral("CSRQ00")));
@@ -264,19 +339,28 @@ int fillRows(Database &db, ResultTable table, const QString &pyrq00, const QStri
         const qint64 item = r.integer(QStringLiteral("BGXMID"));
         const ReferenceFill fill = computeReferenceFill(r.text(QStringLiteral("JYJG00")), switches, patient, referenceRows(db, item));
         update.exec({ fill.CKXX00, fill.CKSX00, fill.CKFW00, fill.JGZCBZ, fill.JJZSX0, fill.JJZXX0, fill.SFCJJZ, pyrq00, ybh000, item });
+        ++report.filled;
+        if (fill.reading == ResultReading::Unreadable)
+            report.unreadable.push_back(item);
+        if (fill.rangeUnknown)
+            report.rangeUnknown.push_back(item);
+        if (single)
+            *single = fill;
     }
     tx.commit();
-    return static_cast<int>(results.size());
+    return report;
 }
 
 } // namespace
 
-bool fillReference(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, ResultTable table)
+std::optional<ReferenceFill> fillReference(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, ResultTable table)
 {
-    return fillRows(db, table, pyrq00, ybh000, bgxmid) > 0;
+    std::optional<ReferenceFill> fill;
+    fillRows(db, table, pyrq00, ybh000, bgxmid, &fill);
+    return fill;
 }
 
-int fillSampleReferences(Database &db, const QString &pyrq00, const QString &ybh000, ResultTable table)
+FillReport fillSampleReferences(Database &db, const QString &pyrq00, const QString &ybh000, ResultTable table)
 {
     return fillRows(db, table, pyrq00, ybh000, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/procs/Age.h"
+#include "data/procs/ResultFlag.h"
 
 #include <QDate>
 #include <QString>
@@ -25,12 +26,13 @@ struct ReferenceRow {
     QString criticalHigh, criticalLow; // JJZSX0, JJZXX0
 };
 
-// The report item's reference switches (JY_BGXMZD).
+// The report item's reference switches and result type (JY_BGXMZD).
 struct ReferenceSwitches {
     bool bySpecimen = false; // CKZBB0
     bool byAge = false; // CKZNL0
     bool bySex = false; // CKZXB0
     bool parallel = false; // CKZBL0: shown without limits, range and flag
+    ResultKind kind = ResultKind::Numeric; // from JGLX00
 };
 
 // What the request says about the patient and the specimen.
@@ -41,13 +43,28 @@ struct ReferencePatient {
     QString specimen; // request BBID00
 };
 
-// The reference columns of a result row.
+// Where the limits of a fill came from.
+enum class ReferenceSource {
+    Row, // the reference row of the patient
+    Candidates, // the patient's sex or age is unknown and the rows depend on it: the rows the
+                // patient could fall under (see computeReferenceFill)
+    None, // no row applies: nothing to compare with
+};
+
+// The reference columns of a result row, with how the result was read and where the limits came
+// from, so that a caller can say which results were left unjudged.
 struct ReferenceFill {
     QString CKXX00, CKSX00, CKFW00, JGZCBZ, JJZSX0, JJZXX0;
     QString SFCJJZ = QStringLiteral("N");
     std::optional<qint64> chosenRow; // ID0000 of the reference row used
+    ResultReading reading = ResultReading::Empty;
+    ReferenceSource source = ReferenceSource::None;
+    bool rangeUnknown = false; // CKFW00 says the range is unknown (unknownRangeText)
     bool operator==(const ReferenceFill &) const = default;
 };
+
+// The printed range when the patient's sex or age is unknown and the item's rows differ by it.
+QString unknownRangeText(bool sexUnknown, bool ageUnknown);
 
 // Normalised sex: "M", "F" or "" (unknown).
 QString normaliseSex(const QString &code);
@@ -64,28 +81,42 @@ QString normaliseSex(const QString &code);
 std::optional<ReferenceRow> chooseReference(
     const std::vector<ReferenceRow> &rows, const ReferenceSwitches &switches, const ReferencePatient &patient);
 
-// A result as a number for comparisons: ">10" counts as 10.0001, "<5" as 4.9999 (">=" and "<="
-// alike); nothing when the text is not a number.
-std::optional<double> comparableResult(const QString &result);
-// "↑" above the upper limit, "↓" below the lower limit, "" otherwise (equal to a limit is normal;
-// a non-numeric result or limit gives no flag on that side).
-QString abnormalFlag(const QString &result, const QString &low, const QString &high);
-// True when the result lies beyond a critical limit (strictly below JJZXX0 or above JJZSX0).
-bool beyondCriticalLimit(const QString &result, const QString &criticalLow, const QString &criticalHigh);
+// The rows the patient could fall under when the sex or age the item depends on is unknown: every
+// row that matches on what is known (specimen, a known sex or age), whatever its sex or age band.
+// Empty when the patient's sex and age are known or when nothing matches even so.
+std::vector<ReferenceRow> candidateReferences(
+    const std::vector<ReferenceRow> &rows, const ReferenceSwitches &switches, const ReferencePatient &patient);
 
-// The fill of one result row from values: the pure core of the database-side fill.
-// A parallel item (CKZBL0) gets no limits, range or flag; its critical limits still apply.
+// The fill of one result row from values: the pure core of the database-side fill; the flag rule
+// of ResultFlag.h judges the result.
+// A parallel item (CKZBL0) gets no limits or range, and a flag only when it is critical.
+// Unknown sex or age with only sex- or age-specific rows: the limits of the candidate rows are
+// used when they all agree; otherwise the range is shown as unknown (unknownRangeText), the
+// result is flagged only when every candidate row flags it the same way, and the strictest
+// critical limits of the candidates apply (the highest lower limit, the lowest upper limit), so a
+// result that would be critical for any patient the unknown could be is called critical. A missed
+// critical value costs more than a needless telephone call.
 ReferenceFill computeReferenceFill(
     const QString &result, const ReferenceSwitches &switches, const ReferencePatient &patient, const std::vector<ReferenceRow> &rows);
 
 enum class ResultTable { Working, Final }; // JY_JYJG00_TEMP, JY_JYJG00
 
+// What a fill of a sample's rows did: how many rows it filled, and the items whose result it could
+// not read (left unflagged) or whose range it showed as unknown.
+struct FillReport {
+    int filled = 0;
+    std::vector<qint64> unreadable; // BGXMID
+    std::vector<qint64> rangeUnknown; // BGXMID
+};
+
 // Fills the reference columns of one result row bound to a request, in the caller's transaction,
 // as the database did when a result row changed. Callers run it after writing a result row.
-// Returns false when there is no such row or it is not bound to a request (JYYWID 0): such rows
-// are left as they are.
-bool fillReference(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, ResultTable table = ResultTable::Working);
-// The same for every bound row of a sample; returns the number of rows filled.
-int fillSampleReferences(Database &db, const QString &pyrq00, const QString &ybh000, ResultTable table = ResultTable::Working);
+// The age that counts is the age on the row's test date (PYRQ00). Returns the fill, or nothing
+// when there is no such row or it is not bound to a request (JYYWID 0): such rows are left as
+// they are.
+std::optional<ReferenceFill> fillReference(
+    Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, ResultTable table = ResultTable::Working);
+// The same for every bound row of a sample.
+FillReport fillSampleReferences(Database &db, const QString &pyrq00, const QString &ybh000, ResultTable table = ResultTable::Working);
 
 } // namespace lis::procs
