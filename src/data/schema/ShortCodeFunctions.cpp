@@ -4,6 +4,7 @@
 #include "data/procs/PinyinWubi.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace lis {
 
@@ -131,11 +132,18 @@ void installShortCodeFunctions(Database &db)
     if (!db.isPostgres())
         return; // the embedded engine calls the program's own functions (SqlFunctions)
     const Dialect &d = db.dialect();
+    // A new table gets its key after the load: building the index once over the loaded rows is
+    // about twice as fast as keeping it up to date row by row.
+    std::vector<const TableDef *> keyAfterLoad;
     for (const TableDef *t : { &characterTable(), &wordTable() }) {
-        if (db.tableExists(t->name))
+        if (db.tableExists(t->name)) {
             db.exec(QStringLiteral("DELETE FROM %1").arg(t->name));
-        else
-            db.exec(createTableSql(d, *t));
+            continue;
+        }
+        TableDef unkeyed = *t;
+        unkeyed.primaryKey.clear();
+        db.exec(createTableSql(d, unkeyed));
+        keyAfterLoad.push_back(t);
     }
 
     QStringList characters;
@@ -155,6 +163,8 @@ void installShortCodeFunctions(Database &db)
         QStringLiteral("INSERT INTO XT_CYSM00 (CY0000, PYSM00) SELECT split_part(r, chr(9), 1), split_part(r, chr(9), 2) "
                        "FROM unnest(string_to_array(CAST(? AS text), chr(10))) AS r"),
         words);
+    for (const TableDef *t : keyAfterLoad)
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(t->name, t->primaryKey.join(QStringLiteral(", "))));
     db.exec(QStringLiteral("ANALYZE XT_HZSM00"));
     db.exec(QStringLiteral("ANALYZE XT_CYSM00"));
 
