@@ -2,6 +2,7 @@
 #include "data/SqlFunctions.h"
 #include "data/procs/Age.h"
 #include "data/procs/PinyinWubi.h"
+#include "data/schema/SchemaSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,27 @@ TEST_F(SqlFunctionsTest, ShortCodesInSqlAsInTheProgram)
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SF_YJ_GETWBSM(NULL)")).isNull());
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SF_YJ_GETPYSM(?)"), { QStringLiteral("，。") }).isNull());
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT SF_YJ_GETWBSM(?)"), { QString() }).isNull());
+}
+
+// The server's tables hold exactly the program's, and installing them again (as a later step does
+// when the tables change) replaces them rather than adding to them. The embedded engine keeps none.
+TEST_F(SqlFunctionsTest, ServerTablesAreTheProgramsAndReplacedWhenInstalledAgain)
+{
+    if (!db().isPostgres()) {
+        installShortCodeFunctions(db());
+        EXPECT_FALSE(db().tableExists(QStringLiteral("XT_HZSM00")));
+        return;
+    }
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM XT_HZSM00")).toLongLong(), qint64(procs::hanInitialsTable().size()));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM XT_CYSM00")).toLongLong(), qint64(procs::pinyinWordTable().size()));
+        EXPECT_EQ(db().scalarText(QStringLiteral("SELECT PYSM00 FROM XT_CYSM00 WHERE CY0000 = ?"), { QStringLiteral("重组") }),
+            QStringLiteral("CZ"));
+        Transaction tx(db());
+        installShortCodeFunctions(db());
+        tx.commit();
+    }
+    EXPECT_EQ(db().scalarText(QStringLiteral("SELECT SF_YJ_GETPYSM(?)"), { QStringLiteral("重组人促红素") }), QStringLiteral("CZRCHS"));
 }
 
 // Every name and text of the demo dictionaries that carry short codes.
