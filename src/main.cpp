@@ -4,6 +4,7 @@
 #include "app/PasswordChange.h"
 #include "app/SessionLog.h"
 #include "app/StartUp.h"
+#include "app/ui/Appearance.h"
 #include "app/ui/ChangePasswordDialog.h"
 #include "app/ui/GroupChoiceDialog.h"
 #include "app/ui/LoginDialog.h"
@@ -17,8 +18,8 @@
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QDate>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -113,6 +114,9 @@ int main(int argc, char **argv)
     // captions are the system's own ("检验信息管理系统", "检 验 管 理 系 统", "注意"...). The start
     // sequence names the application with its title.
     QApplication::setApplicationName(QStringLiteral("lis"));
+    QApplication::setWindowIcon(lis::programIcon());
+    if (!lis::installChineseTranslations(app))
+        std::fprintf(stderr, "lis: Qt's Chinese translations are not installed (qt6-translations-l10n); Qt's own buttons stay English\n");
 
     lis::AppContext ctx;
     lis::WidgetInteraction ui;

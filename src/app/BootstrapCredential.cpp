@@ -108,7 +108,8 @@ QString storeBootstrapCredential(const QString &configDir, const QString &name, 
         return QStringLiteral("无法读取%1，未作修改").arg(path); // never replace a file we could not read
     ini.setValue(QStringLiteral("MAIN"), QStringLiteral("FirstName"), name.trimmed());
     ini.setValue(QStringLiteral("MAIN"), QStringLiteral("FirstPass"), kSealedPrefix + QString::fromLatin1(sealed.toBase64()));
-    return ini.save(path);
+    // Only the owner reads the sealed password, as only the owner reads its key.
+    return ini.save(path, IniFile::Access::OwnerOnly);
 }
 
 OpenedCredential openBootstrapCredential(const QString &configDir)

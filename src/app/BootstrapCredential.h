@@ -18,7 +18,8 @@ struct BootstrapCredential {
 QString bootstrapKeyFileName(); // "FirstLogin.key"
 
 // Seals the password under the folder's key (creating the key with owner-only permissions when
-// missing) and writes FirstName/FirstPass. Returns an empty text on success, otherwise why not.
+// missing) and writes FirstName/FirstPass; FirstLogin.INI is left readable by its owner only. Returns an empty text on success, otherwise
+// why not.
 QString storeBootstrapCredential(const QString &configDir, const QString &name, const QString &password);
 
 struct OpenedCredential {

@@ -6,6 +6,7 @@
 #include "data/Migrations.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -57,6 +58,21 @@ void writeConnectionLog(Database &db, const QString &identification)
 }
 
 } // namespace
+
+QString connectionFailureText(const ConnectOutcome &outcome)
+{
+    // The first line that says something; the engine's further lines (hints, context) go to the log.
+    QString reason;
+    for (const QString &line : outcome.details.split(u'\n')) {
+        reason = line.trimmed();
+        if (!reason.isEmpty())
+            break;
+    }
+    constexpr int kLongest = 200;
+    if (reason.size() > kLongest)
+        reason = reason.left(kLongest - 1) + QChar(0x2026);
+    return reason.isEmpty() ? outcome.message : outcome.message + u'\n' + reason;
+}
 
 QString clientIdentification(const QString &address, const QString &workNumber)
 {
@@ -122,11 +138,14 @@ ConnectOutcome connectDatabase(AppContext &ctx, const QString &workNumberIn, con
     const QString schemaUser
         = !login.userName.trimmed().isEmpty() ? login.userName.trimmed() : (postgres ? urlUser(target) : QStringLiteral("LIS"));
 
-    // 3. Bootstrap connection. A new SQLite file gets the schema on first use.
+    // 3. Bootstrap connection. The embedded database must exist: a mistyped SERVERNAME is refused
+    // with the path it names rather than answered with a new, empty database.
+    if (!postgres && target != QLatin1String(":memory:") && !QFileInfo(target).isFile())
+        return fatal(QStringLiteral("第一次连接数据库失败！"), connection_text::noDatabaseFile(target));
     std::unique_ptr<Database> boot;
     try {
         OpenOptions o;
-        o.create = !postgres;
+        o.create = false;
         boot = Database::open(bootstrapTarget, o);
         // The embedded database belongs to this workstation alone: a new file gets the schema and
         // a file made by an older version is upgraded. A shared PostgreSQL database is upgraded by

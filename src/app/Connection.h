@@ -9,7 +9,8 @@
 //                    when one is configured, otherwise as the URL and libpq's own means (service
 //                    file, password file, PG* environment) have it.
 //                    SQLite: the database file named by SERVERNAME (relative to the configuration
-//                    folder); a missing file is created and given the schema on first use.
+//                    folder); it must exist (lis-admin init creates it), a file of an older
+//                    version is upgraded on first use.
 //                    The stage reads its own session (Database::sessionInfo), writes a row into
 //                    XT_XTLJ00 and reads the account register XT_DBMS00 (version and account names
 //                    only: no password is ever read from a table).
@@ -27,6 +28,13 @@ namespace lis {
 
 struct AppContext;
 class Database;
+
+namespace connection_text {
+inline QString noDatabaseFile(const QString &path)
+{
+    return QStringLiteral("数据库文件不存在：%1").arg(path);
+}
+} // namespace connection_text
 
 struct ConnectOptions {
     // Workstation address written into XT_XTLJ00.IP0000; empty: the session's address, else the
@@ -52,6 +60,10 @@ struct ConnectOutcome {
 // Connect: both stages for the given work number ("0" skips the staff look-up). On success the
 // working connection is moved into ctx.db and ctx.session.sessionId is set.
 ConnectOutcome connectDatabase(AppContext &ctx, const QString &workNumber, const ConnectOptions &options = {});
+
+// What the login shows of a failed connection: the system's message and, on a second line, the
+// first line of the engine's text (why it failed). The whole engine text stays in `details`.
+QString connectionFailureText(const ConnectOutcome &outcome);
 
 // XT_XTLJ00.IP0000: address + "@" + work number, or address + "@0:0" for the work number "0".
 QString clientIdentification(const QString &address, const QString &workNumber);

@@ -241,11 +241,16 @@ QByteArray IniFile::toBytes() const
     return bytes;
 }
 
-QString IniFile::save(const QString &path) const
+QString IniFile::save(const QString &path, Access access) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return QStringLiteral("无法写入%1：%2").arg(path, f.errorString());
+    // Set on the new file before it takes the name: at no moment can others read it.
+    if (access == Access::OwnerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return QStringLiteral("无法设置%1的权限：%2").arg(path, f.errorString());
+    }
     f.write(toBytes());
     if (!f.commit())
         return QStringLiteral("无法写入%1：%2").arg(path, f.errorString());

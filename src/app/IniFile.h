@@ -44,7 +44,10 @@ public:
 
     QByteArray toBytes() const; // UTF-8, the file's own line ends
     // Replaces the file atomically. Returns an empty text on success, otherwise why not.
-    QString save(const QString &path) const;
+    // OwnerOnly leaves the file readable and writable by its owner alone (a file holding a sealed
+    // secret), whatever it was before; AsBefore keeps an existing file's permissions.
+    enum class Access { AsBefore, OwnerOnly };
+    QString save(const QString &path, Access access = Access::AsBefore) const;
 
 private:
     struct Line {

@@ -80,7 +80,7 @@ LoginBackend::ConnectResult ShellLoginBackend::connect(AppContext &ctx, const QS
     case ConnectOutcome::Status::UnknownWorkNumber:
         break;
     case ConnectOutcome::Status::Fatal:
-        result.fatal = FatalCondition { outcome.message, outcome.caption };
+        result.fatal = FatalCondition { connectionFailureText(outcome), outcome.caption, outcome.details };
         break;
     }
     return result;

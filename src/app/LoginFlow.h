@@ -18,6 +18,7 @@ struct Session;
 struct FatalCondition {
     QString text;
     QString caption;
+    QString details = {}; // the engine's whole text behind it, for the error output; never a password
 };
 
 // What the login needs of the shell: the connection (Connect) and the checks that run once the

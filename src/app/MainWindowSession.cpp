@@ -4,6 +4,7 @@
 #include "app/GroupChoice.h"
 #include "app/MainWindowActions.h"
 #include "app/Rights.h"
+#include "app/StartUp.h"
 #include "data/Migrations.h"
 
 #include <QDir>
@@ -193,6 +194,15 @@ QStringList availableSkins(const QString &skinsDir)
     for (const QString &f : files)
         out << QFileInfo(f).completeBaseName();
     return out;
+}
+
+} // namespace lis
+
+namespace lis {
+
+QString statusClockText(const QDateTime &when)
+{
+    return when.toString(ProcessFormats::shortDate() + u' ' + ProcessFormats::longTime());
 }
 
 } // namespace lis

@@ -2,6 +2,7 @@
 
 #include "core/ShellState.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,8 @@ struct StatusBarLayout {
 };
 StatusBarLayout statusBarLayout(const Session &session, const Parameters &params);
 QString reviewerPanelText(const Session &session); // "审核:" + name, empty without a reviewer
+// Panel 5: the date and time in the process formats ("2026.12.13 08:05:09").
+QString statusClockText(const QDateTime &when);
 
 // Inactivity log-off: every key press and mouse movement resets the count, the one-second timer
 // adds one; past minutes x 60 the user is logged off to the switch-user dialog.

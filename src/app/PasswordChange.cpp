@@ -69,7 +69,8 @@ bool changePassword(Database &db, Interaction &ui, qint64 staffId, PasswordKind 
         ui.warn(password_text::mismatch());
         return false;
     }
-    if (newPassword.isEmpty() && !ui.ask(password_text::emptyQuestion()))
+    // An empty password is set only on an explicit yes: Enter on the question keeps the old one.
+    if (newPassword.isEmpty() && !ui.askDefaultNo(password_text::emptyQuestion()))
         return false;
 
     const QString stored = password::hash(newPassword);

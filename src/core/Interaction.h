@@ -20,6 +20,9 @@ public:
     virtual void inform(const QString &text, const QString &caption = {}) = 0;
     // Yes/No question (caption "询问" unless given); true for yes.
     virtual bool ask(const QString &text, const QString &caption = {}) = 0;
+    // Yes/No question whose safe answer is no (caption "询问" unless given): "否" is the default
+    // button, so Enter or Escape declines; true only for an explicit yes.
+    virtual bool askDefaultNo(const QString &text, const QString &caption = {}) = 0;
     // OK/Cancel box; true for OK.
     virtual bool askOkCancel(const QString &text, const QString &caption = {}) = 0;
     // A line of text (a reason, a number); nullopt when cancelled.

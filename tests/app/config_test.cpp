@@ -235,7 +235,13 @@ TEST(BootstrapCredential, SealedPasswordOpensOnlyWithTheOwnersKey)
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ini.readAll().contains("s3cret"));
     const QFile key(dir.filePath(bootstrapKeyFileName()));
-    EXPECT_EQ(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    EXPECT_EQ(key.permissions() & others, QFileDevice::Permissions());
+    // The sealed password is the owner's alone as well (0600), like its key.
+    EXPECT_EQ(ini.permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(ini.permissions() & ownerOnly, ownerOnly);
 
     OpenedCredential opened = openBootstrapCredential(dir.path());
     ASSERT_TRUE(opened.credential.has_value()) << opened.problem.toStdString();
@@ -264,7 +270,10 @@ TEST(BootstrapCredential, StoringKeepsTheRestOfASiteFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("FirstLogin.INI"));
     writeFile(path, "; set up by IT\r\n[main]\r\nfirstname=old\r\nNote=C:\\boot\\\r\n\r\n[SITE]\r\nWard=3\r\n");
+    // The site's file was readable by everyone; once it holds the sealed password it is not.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     ASSERT_EQ(storeBootstrapCredential(dir.path(), QStringLiteral("lis_boot"), QStringLiteral("pw")), QString());
+    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');

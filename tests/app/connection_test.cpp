@@ -37,10 +37,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (101, 'ab12', '李四', '1')"));
         db().exec(QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (102, 'GONE', '王五', '0')"));
     }
-    void rewriteIni(const QString &extra)
-    {
-        ASSERT_TRUE(writeLoginIni(m_config.path(), target(), extra));
-    }
+    void rewriteIni(const QString &extra) { ASSERT_TRUE(writeLoginIni(m_config.path(), target(), extra)); }
     int logRows(const QString &ident)
     {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM XT_XTLJ00 WHERE IP0000 = ?"), { ident }).toInt();
@@ -112,18 +109,24 @@ TEST_F(ConnectTest, BootstrapAccountOfFirstLoginIniIsUsedOnPostgres)
     EXPECT_FALSE(out.details.contains(QStringLiteral("pw@"))) << "the password must not reach the message";
 }
 
-TEST(ConnectSqlite, NewDatabaseFileIsCreatedWithTheSchemaOnFirstUse)
+TEST(ConnectSqlite, MissingDatabaseFileIsRefusedWithItsPath)
 {
     if (lis::test::testEngine() != Engine::SQLite)
         GTEST_SKIP() << "the embedded database only";
-    QTemporaryDir config;
-    ASSERT_TRUE(writeLoginIni(config.path(), QStringLiteral("data.db")));
-    AppContext ctx;
-    ctx.config = loadConfig(config.path());
-    const ConnectOutcome out = connectDatabase(ctx, QStringLiteral("0"));
-    ASSERT_TRUE(out.connected()) << out.message.toStdString() << out.details.toStdString();
-    EXPECT_TRUE(QFile::exists(QDir(config.path()).filePath(QStringLiteral("data.db"))));
-    EXPECT_TRUE(checkSchemaVersion(ctx.database()).passed);
+    // A mistyped name (and a name in a folder that does not exist) never becomes a new, empty database.
+    for (const QString &name : { QStringLiteral("lis-dmeo.db"), QStringLiteral("nowhere/lis.db") }) {
+        QTemporaryDir config;
+        ASSERT_TRUE(writeLoginIni(config.path(), name));
+        AppContext ctx;
+        ctx.config = loadConfig(config.path());
+        const QString path = QDir::cleanPath(QDir(config.path()).filePath(name));
+        const ConnectOutcome out = connectDatabase(ctx, QStringLiteral("0"));
+        EXPECT_EQ(out.status, ConnectOutcome::Status::Fatal);
+        EXPECT_EQ(out.message, QStringLiteral("第一次连接数据库失败！"));
+        EXPECT_EQ(connectionFailureText(out), QStringLiteral("第一次连接数据库失败！\n数据库文件不存在：") + path);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_FALSE(ctx.isConnected());
+    }
 }
 
 TEST(ConnectSqlite, OlderDatabaseFileIsUpgradedOnFirstUse)
@@ -157,6 +160,31 @@ TEST(ConnectFirstStage, UnreachableDatabaseFailsTheFirstConnection)
     const ConnectOutcome out = connectDatabase(ctx, QStringLiteral("X"));
     EXPECT_EQ(out.message, QStringLiteral("第一次连接数据库失败！"));
     EXPECT_FALSE(out.details.isEmpty());
+    // The login shows why, in one line under the message.
+    const QStringList shown = connectionFailureText(out).split(u'\n');
+    ASSERT_EQ(shown.size(), 2) << connectionFailureText(out).toStdString();
+    EXPECT_EQ(shown.at(0), QStringLiteral("第一次连接数据库失败！"));
+    EXPECT_TRUE(out.details.startsWith(shown.at(1))) << shown.at(1).toStdString();
+    EXPECT_FALSE(shown.at(1).isEmpty());
+}
+
+TEST(ConnectFirstStage, FailureTextKeepsTheFirstLineOfTheEnginesText)
+{
+    ConnectOutcome out;
+    out.message = QStringLiteral("第一次连接数据库失败！");
+    const struct {
+        QString details;
+        QString shown;
+    } cases[] = {
+        { QString(), QStringLiteral("第一次连接数据库失败！") },
+        { QStringLiteral("\n  FATAL:  password authentication failed for user \"lis\"\n\tHINT: x"),
+            QStringLiteral("第一次连接数据库失败！\nFATAL:  password authentication failed for user \"lis\"") },
+        { QString(300, u'x'), QStringLiteral("第一次连接数据库失败！\n") + QString(199, u'x') + QChar(0x2026) },
+    };
+    for (const auto &c : cases) {
+        out.details = c.details;
+        EXPECT_EQ(connectionFailureText(out), c.shown) << c.details.toStdString();
+    }
 }
 
 TEST(ConnectionLogTrim, RunsOutsideQuietHoursOnSampledSeconds)

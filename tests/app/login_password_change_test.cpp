@@ -60,11 +60,16 @@ TEST_F(LoginPasswordChange, ChangeLoginPassword)
     EXPECT_FALSE(
         changePassword(db(), ui, 21, PasswordKind::Login, QStringLiteral("Old#21"), QStringLiteral("New#1"), QStringLiteral("New#2")));
     EXPECT_EQ(ui.lastText(), QStringLiteral("新密码两次输入不一致，修改失败！"));
-    // An empty new password is asked about; no keeps the old one.
+    // An empty new password is asked about as a question whose default is no: no (or Enter, the
+    // unscripted answer) keeps the old one.
     ui.answers.push_back(false);
     EXPECT_FALSE(changePassword(db(), ui, 21, PasswordKind::Login, QStringLiteral("Old#21"), QString(), QString()));
+    EXPECT_EQ(ui.messages.back().kind, QStringLiteral("askDefaultNo"));
     EXPECT_EQ(ui.lastText(), QStringLiteral("真的要把密码改为空吗"));
+    EXPECT_FALSE(changePassword(db(), ui, 21, PasswordKind::Login, QStringLiteral("Old#21"), QString(), QString()));
+    EXPECT_EQ(ui.texts_of(QStringLiteral("askDefaultNo")).size(), 2);
     EXPECT_TRUE(verifyPassword(db(), 21, PasswordKind::Login, QStringLiteral("Old#21")));
+    EXPECT_FALSE(verifyPassword(db(), 21, PasswordKind::Login, QString()));
 
     EXPECT_TRUE(
         changePassword(db(), ui, 21, PasswordKind::Login, QStringLiteral("Old#21"), QStringLiteral("New#1"), QStringLiteral("New#1")));

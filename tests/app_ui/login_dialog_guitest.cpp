@@ -5,12 +5,15 @@
 #include "app/ui/LoginDialog.h"
 #include "core/Parameters.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace lis;
 using namespace lis::test;
@@ -102,4 +105,38 @@ TEST_F(LoginDialogTest, SecondPasswordOfferedByParameter)
     ChangePasswordDialog card(db(), s, Parameters());
     EXPECT_EQ(card.kind(), PasswordKind::IcCard);
     EXPECT_EQ(card.findChild<QRadioButton *>(QStringLiteral("RBtnDLMM"))->text(), QStringLiteral("IC卡密码"));
+}
+
+TEST_F(LoginDialogTest, EnterAloneNeverSetsAnEmptyPassword)
+{
+    // The hurried user: the old password, then Enter on everything that comes up.
+    Session s;
+    s.staffId = 2;
+    ChangePasswordDialog dialog(db(), s, Parameters());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QStringList asked;
+    QStringList defaults;
+    QTimer enterOnBoxes;
+    enterOnBoxes.setInterval(10);
+    QObject::connect(&enterOnBoxes, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        asked << box->text();
+        defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    enterOnBoxes.start();
+    QTest::keyClicks(dialog.oldEdit(), QString::fromLatin1(kDemoPassword));
+    // Enter in the old, the new and the repeated field.
+    for (int i = 0; i < 3 && dialog.isVisible() && dialog.focusWidget(); ++i)
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    enterOnBoxes.stop();
+
+    EXPECT_EQ(asked, QStringList { QStringLiteral("真的要把密码改为空吗") });
+    EXPECT_EQ(defaults, QStringList { QStringLiteral("否(&N)") });
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(verifyPassword(db(), 2, PasswordKind::Login, QString::fromLatin1(kDemoPassword)));
+    EXPECT_FALSE(verifyPassword(db(), 2, PasswordKind::Login, QString()));
 }

@@ -13,9 +13,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace lis;
 using namespace lis::test;
@@ -108,6 +110,44 @@ TEST_F(MainWindowGuiTest, ActionsFollowTheModuleRightsAndMenusStayUsable)
     EXPECT_EQ(w->statusPanel(0)->text(), u("李娜"));
     EXPECT_FALSE(w->statusPanel(1)->isVisibleTo(w.get()));
     EXPECT_EQ(w->statusPanel(2)->text(), u("检验科"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2} \\d{2}:\\d{2}:\\d{2}$")).match(w->statusPanel(5)->text()).hasMatch())
+        << w->statusPanel(5)->text().toStdString();
+}
+
+TEST_F(MainWindowGuiTest, ToolBarCaptionsStayWhateverTheRights)
+{
+    auto w = makeWindow();
+    const auto captions = [&w] {
+        QStringList out;
+        for (QAction *a : w->toolBar()->actions())
+            if (!a->isSeparator())
+                if (auto *button = qobject_cast<QToolButton *>(w->toolBar()->widgetForAction(a)))
+                    out << button->text();
+        return out;
+    };
+    const QStringList fixed { u("标本采集"), u("标本签收"), u("检验结果处理"), u("细菌结果处理"), u("试剂入库"), u("试剂出库"), u("计算器"),
+        u("暂时锁定系统"), u("系统注销"), u("退出") };
+    EXPECT_EQ(captions(), fixed);
+
+    // The stock-in button follows its action's right, under the same caption.
+    QAction *stockIn = w->action(QStringLiteral("Act_LIS_SJGL_SJRK00"));
+    QAction *stockInButton = w->QObject::findChild<QAction *>(QStringLiteral("tb_Act_LIS_SJGL_SJRK00"));
+    ASSERT_NE(stockInButton, nullptr);
+    ASSERT_FALSE(stockIn->isEnabled());
+    EXPECT_FALSE(stockInButton->isEnabled());
+    stockIn->setEnabled(true);
+    EXPECT_TRUE(stockInButton->isEnabled());
+    EXPECT_EQ(captions(), fixed);
+    int fired = 0;
+    QObject::connect(stockIn, &QAction::triggered, [&fired] { ++fired; });
+    stockInButton->trigger();
+    EXPECT_EQ(fired, 1);
+
+    // A new session applies the rights afresh: the captions do not move.
+    ASSERT_TRUE(w->prepare());
+    EXPECT_FALSE(stockInButton->isEnabled());
+    EXPECT_EQ(captions(), fixed);
 }
 
 TEST_F(MainWindowGuiTest, WardGetsTheUrgentReportQuestionAndTheBox)

@@ -346,6 +346,8 @@ TEST(MainWindowSession, StatusBarAndRequestEntryRoute)
     EXPECT_EQ(l.texts[1], u("审核:王芳"));
     EXPECT_EQ(l.widths[1], 70);
     EXPECT_TRUE(l.reviewerItemsVisible);
+    // The clock writes the date as the shell's date format says.
+    EXPECT_EQ(statusClockText(QDateTime(QDate(2026, 3, 5), QTime(8, 5, 9))), QStringLiteral("2026.03.05 08:05:09"));
 
     LabSettings lab;
     EXPECT_EQ(requestEntryRoute(lab, true).formName, QStringLiteral("FrmJY_JYDSQ"));

@@ -12,7 +12,7 @@ namespace lis::test {
 class ScriptedInteraction : public Interaction {
 public:
     struct Message {
-        QString kind;  // "warn", "error", "inform", "ask", "askOkCancel", "askText", "askChoice", "askIdentity"
+        QString kind;  // "warn", "error", "inform", "ask", "askDefaultNo", "askOkCancel", "askText", "askChoice", "askIdentity"
         QString text;
         QString caption;
     };
@@ -30,6 +30,12 @@ public:
     {
         messages.push_back({QStringLiteral("ask"), t, c});
         return pop(answers, true);
+    }
+    // The safe question: an unscripted one is answered as Enter answers it, with no.
+    bool askDefaultNo(const QString &t, const QString &c = {}) override
+    {
+        messages.push_back({QStringLiteral("askDefaultNo"), t, c});
+        return pop(answers, false);
     }
     bool askOkCancel(const QString &t, const QString &c = {}) override
     {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -43,16 +44,47 @@ QDialogButtonBox *newOkCancelButtons(QDialog *dialog)
     return buttons;
 }
 
+namespace {
+
+// Takes Enter in a field for the field's own step. A line edit lets Enter travel on to its dialog,
+// whose default button would then act as well: Enter in the old password would confirm the whole
+// change with the new fields still empty.
+class EnterStep : public QObject {
+public:
+    EnterStep(QObject *parent, std::function<void()> step)
+        : QObject(parent)
+        , m_step(std::move(step))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        m_step();
+        return true;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+} // namespace
+
 void chainOnEnter(const QList<QLineEdit *> &fields, const std::function<void()> &ok)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         QLineEdit *next = i + 1 < fields.size() ? fields[i + 1] : nullptr;
-        QObject::connect(fields[i], &QLineEdit::returnPressed, fields[i], [next, ok] {
+        fields[i]->installEventFilter(new EnterStep(fields[i], [next, ok] {
             if (next)
                 next->setFocus();
             else
                 ok();
-        });
+        }));
     }
 }
 

@@ -30,7 +30,8 @@ CredentialFields addCredentialRows(QFormLayout *form, QWidget *parent, const QSt
 // "确定(&Y)" and "取消(&C)"; Cancel rejects the dialog, what OK does is the caller's.
 QDialogButtonBox *newOkCancelButtons(QDialog *dialog);
 
-// Enter moves from field to field; in the last one it calls `ok`.
+// Enter moves from field to field; in the last one it calls `ok`. The fields take Enter for
+// themselves: it never reaches the dialog's default button as well.
 void chainOnEnter(const QList<QLineEdit *> &fields, const std::function<void()> &ok);
 
 // The Interaction a window reports through: the one it was given, else one of its own kept in `own`.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace lis {
 
@@ -226,6 +227,9 @@ void LoginDialog::apply(const LoginStep &step)
     case LoginStep::Kind::Fatal:
         m_fatal = step.fatal;
         m_endProgram = true;
+        // The whole engine text goes to the error output: the box shows its first line only.
+        if (step.fatal && !step.fatal->details.isEmpty())
+            std::fprintf(stderr, "lis: %s\n%s\n", qPrintable(step.fatal->text), qPrintable(step.fatal->details));
         if (m_showFatal && step.fatal)
             m_ui.error(step.fatal->text, step.fatal->caption);
         done(QDialog::Rejected);

@@ -1,11 +1,11 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/AppContext.h"
-#include "app/UserCheckColleague.h"
 #include "app/GroupChoice.h"
 #include "app/LoginReviewer.h"
 #include "app/MainWindowActions.h"
 #include "app/SessionLog.h"
+#include "app/UserCheckColleague.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/MessageDialog.h"
@@ -13,7 +13,6 @@
 #include "app/ui/SystemParamsWindows.h"
 #include "ui/ui/WidgetInteraction.h"
 
-#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,8 +38,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lis {
 
@@ -87,10 +86,7 @@ MainWindow::MainWindow(AppContext &app, Registry registry, MainWindowHooks hooks
     }
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
-    const auto tick = [this] {
-        m_panels[5]->setText(
-            QDateTime::currentDateTime().addMSecs(m_state.serverClockOffsetMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    };
+    const auto tick = [this] { m_panels[5]->setText(statusClockText(QDateTime::currentDateTime().addMSecs(m_state.serverClockOffsetMs))); };
     connect(m_clockTimer, &QTimer::timeout, this, tick);
     tick();
     m_clockTimer->start();
@@ -192,18 +188,22 @@ void MainWindow::buildToolBar()
             m_toolBar->addSeparator();
             continue;
         }
-        QAction *a = m_actions.value(entry);
-        if (!a) {
-            a = new QAction(toolBarHint(entry), this);
-            a->setObjectName(QStringLiteral("tb_") + entry);
+        // A button of its own with the fixed short caption: a button showing the menu action itself
+        // would take the action's menu text back whenever the rights switch the action on or off.
+        auto *a = new QAction(toolBarHint(entry), this);
+        a->setObjectName(QStringLiteral("tb_") + entry);
+        a->setToolTip(toolBarHint(entry));
+        if (QAction *menuAction = m_actions.value(entry)) {
+            a->setEnabled(menuAction->isEnabled());
+            a->setVisible(menuAction->isVisible());
+            connect(menuAction, &QAction::enabledChanged, a, &QAction::setEnabled);
+            connect(menuAction, &QAction::visibleChanged, a, [a, menuAction] { a->setVisible(menuAction->isVisible()); });
+            connect(a, &QAction::triggered, menuAction, &QAction::trigger);
+        } else {
             const QString id = entry;
             connect(a, &QAction::triggered, this, [this, id] { runMenuItem(id, {}); });
         }
         m_toolBar->addAction(a);
-        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a))) {
-            button->setToolTip(toolBarHint(entry));
-            button->setText(toolBarHint(entry));
-        }
     }
     m_toolBar->addSeparator();
     QAction *close = m_toolBar->addAction(QStringLiteral("退出"));
@@ -221,7 +221,8 @@ void MainWindow::buildStatusBar()
         m_panels[i]->setMinimumWidth(widths[i]);
         // The clock panel must hold a whole date and time in the font in use.
         if (i == 5)
-            m_panels[i]->setMinimumWidth(std::max(widths[i], m_panels[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12));
+            m_panels[i]->setMinimumWidth(std::max(widths[i],
+                m_panels[i]->fontMetrics().horizontalAdvance(statusClockText(QDateTime(QDate(2000, 12, 28), QTime(20, 0)))) + 12));
         if (i != 1)
             m_panels[i]->setAlignment(Qt::AlignCenter);
         m_panels[i]->setFrameShape(QFrame::StyledPanel);

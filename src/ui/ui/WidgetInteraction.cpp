@@ -94,15 +94,25 @@ void WidgetInteraction::inform(const QString &text, const QString &caption)
     QMessageBox::information(parentWidget(), caption.isEmpty() ? systemCaption() : caption, text);
 }
 
-bool WidgetInteraction::ask(const QString &text, const QString &caption)
+bool WidgetInteraction::askYesNo(const QString &text, const QString &caption, bool yesIsDefault)
 {
     QMessageBox box(
         QMessageBox::Question, caption.isEmpty() ? questionCaption() : caption, text, QMessageBox::Yes | QMessageBox::No, parentWidget());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool WidgetInteraction::ask(const QString &text, const QString &caption)
+{
+    return askYesNo(text, caption, true);
+}
+
+bool WidgetInteraction::askDefaultNo(const QString &text, const QString &caption)
+{
+    return askYesNo(text, caption, false);
 }
 
 bool WidgetInteraction::askOkCancel(const QString &text, const QString &caption)

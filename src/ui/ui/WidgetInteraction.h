@@ -47,6 +47,7 @@ public:
     void error(const QString &text, const QString &caption = {}) override;
     void inform(const QString &text, const QString &caption = {}) override;
     bool ask(const QString &text, const QString &caption = {}) override;
+    bool askDefaultNo(const QString &text, const QString &caption = {}) override;
     bool askOkCancel(const QString &text, const QString &caption = {}) override;
     std::optional<QString> askText(const QString &prompt, const QString &caption = {}, const QString &initial = {}) override;
     std::optional<QString> askChoice(const QString &prompt, const QStringList &choices, const QString &caption = {}) override;
@@ -57,6 +58,7 @@ public:
 
 private:
     QWidget *parentWidget() const;
+    bool askYesNo(const QString &text, const QString &caption, bool yesIsDefault);
     QPointer<QWidget> m_parent;
     QPointer<QProgressDialog> m_progress;
 };
