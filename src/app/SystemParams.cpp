@@ -48,6 +48,15 @@ QStringList workstationInputMethods()
     return out;
 }
 
+QStringList inputMethodChoices(const QStringList &workstation, const QString &stored)
+{
+    QStringList out = workstation;
+    const QString kept = stored.trimmed();
+    if (!kept.isEmpty() && !out.contains(kept))
+        out << kept;
+    return out;
+}
+
 PersonalSettings loadPersonalSettings(Database &db, qint64 staffId, const ShellUserSettings &current)
 {
     PersonalSettings s;

@@ -126,6 +126,9 @@ QStringList defaultCollectionInfoItems();
 // Chinese input methods of this workstation: the input method framework the desktop runs
 // (QT_IM_MODULE, XMODIFIERS, GTK_IM_MODULE) and the frameworks installed on PATH, plus "系统默认".
 QStringList workstationInputMethods();
+// What the input method list offers: the workstation's input methods and, after them, the one the
+// user has stored when the workstation does not have it, so the screen can be saved as first shown.
+QStringList inputMethodChoices(const QStringList &workstation, const QString &stored);
 
 // The screen's values.
 struct PersonalSettings {

@@ -109,6 +109,27 @@ TEST_F(PersonalSettingsTest, RefusedSaveChangesNothing)
     EXPECT_EQ(session.inputMethod, u("王码五笔型"));
 }
 
+TEST_F(PersonalSettingsTest, FirstShownSettingsSaveAsShown)
+{
+    // A user with nothing stored is shown the defaults (input method "王码五笔型", which this
+    // workstation lacks); a user who stored "fcitx5" keeps it on a workstation without it.
+    EXPECT_EQ(inputMethodChoices(kMethods, u("王码五笔型")), (QStringList { u("系统默认"), QStringLiteral("fcitx5"), u("王码五笔型") }));
+    EXPECT_EQ(inputMethodChoices(kMethods, QStringLiteral("fcitx5")), kMethods);
+    EXPECT_EQ(inputMethodChoices(kMethods, QStringLiteral("  ")), kMethods);
+    for (qint64 staff : { 7, 8 }) {
+        if (staff == 8)
+            spBqYhcs00(db(), 8, QStringLiteral("ibus"), u("名称"), QStringLiteral("40"), QStringLiteral("N"));
+        ShellUserSettings session = loadShellUserSettings(db(), staff, QStringLiteral("PDF"));
+        const PersonalSettings shown = loadPersonalSettings(db(), staff, session);
+        const QStringList offered = inputMethodChoices(kMethods, shown.inputMethod);
+        ScriptedInteraction ui;
+        EXPECT_TRUE(savePersonalSettings(db(), ui, staff, shown, offered, session)) << ui.lastText().toStdString();
+        EXPECT_TRUE(ui.texts_of(QStringLiteral("warn")).isEmpty());
+        EXPECT_EQ(loadShellUserSettings(db(), staff, {}).inputMethod, staff == 7 ? u("王码五笔型") : QStringLiteral("ibus"));
+        EXPECT_EQ(loadShellUserSettings(db(), staff, {}).searchColumn, staff == 7 ? u("拼音码") : u("名称"));
+    }
+}
+
 TEST_F(PersonalSettingsTest, StoredProcedureReplacesTheFourInputRows)
 {
     spBqYhcs00(db(), 9, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("30"), QStringLiteral("Y"));

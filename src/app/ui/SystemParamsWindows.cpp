@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lis {
 
@@ -33,15 +34,15 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
     , m_ui(givenOrOwnInteraction(this, ui, m_ownUi))
 {
     setWindowTitle(personal_text::caption());
-    m_inputMethods = workstationInputMethods();
     const PersonalSettings current = loadPersonalSettings(m_context.database(), m_context.session.staffId, m_context.shell.user);
+    m_inputMethods = inputMethodChoices(workstationInputMethods(), current.inputMethod);
 
     auto *inputGroup = new QGroupBox(personal_text::inputMethodGroup(), this);
     m_inputMethod = new QComboBox(inputGroup);
     m_inputMethod->setObjectName(QStringLiteral("edInputMethod"));
     m_inputMethod->setEditable(true);
     m_inputMethod->addItems(m_inputMethods);
-    m_inputMethod->setCurrentText(current.inputMethod);
+    m_inputMethod->setCurrentIndex(std::max(0, int(m_inputMethods.indexOf(current.inputMethod.trimmed()))));
     (new QHBoxLayout(inputGroup))->addWidget(m_inputMethod);
 
     auto *lookupGroup = new QGroupBox(personal_text::lookupGroup(), this);
