@@ -108,8 +108,9 @@ void seedStaffAndRights(Database &db, const SchemaModel &model, const QString &p
             QStringLiteral("PYSM00"), QStringLiteral("WBSM00") });
     for (const auto &s : staff()) {
         const Codes c = codes(u8(s.name));
-        // Only the laboratory's own users get a password; the doctors log in to other subsystems.
-        const QVariant digest = s.doctor ? QVariant() : QVariant(hashPassword(password));
+        // Every account gets the demo password, the doctors' too: an account without a stored
+        // password would take an empty one. The doctors hold no rights in this subsystem.
+        const QVariant digest = QVariant(hashPassword(password));
         staffOut.add(
             { s.id, QString::fromLatin1(s.workNumber), u8(s.name), s.department, QStringLiteral("1"), digest, dateText(today), QString(),
                 s.doctor        ? u8("主治医师")
@@ -242,7 +243,8 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
     }
     instrumentsOut.flush();
 
-    RowWriter teams(db, model, QStringLiteral("JY_JYXZSZ"), { QStringLiteral("XZBH00"), QStringLiteral("XZMC00"), QStringLiteral("YXBZ00") });
+    RowWriter teams(
+        db, model, QStringLiteral("JY_JYXZSZ"), { QStringLiteral("XZBH00"), QStringLiteral("XZMC00"), QStringLiteral("YXBZ00") });
     teams.add({ QStringLiteral("01"), u8("临检组"), QStringLiteral("Y") });
     teams.add({ QStringLiteral("02"), u8("生化组"), QStringLiteral("Y") });
     teams.add({ QStringLiteral("03"), u8("微生物组"), QStringLiteral("Y") });
@@ -274,7 +276,8 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
             item.bySex() ? QStringLiteral("Y") : QStringLiteral("N"), QStringLiteral("N"), list ? u8(item.defaultResult) : QString(),
             ++order, QStringLiteral("Y"), QStringLiteral("N"), c.py, c.wb });
         for (const auto &r : item.references)
-            refs.add({ referenceIds.next(), item.id, QString(), QString(QChar(r.sex)), r.ageLow, r.ageHigh, QString(QChar(r.ageUnit)),
+            refs.add({ referenceIds.next(), item.id, QString(), QString(QChar(r.sex)), r.ageLow == kNoAge ? QVariant() : QVariant(r.ageLow),
+                r.ageHigh == kNoAge ? QVariant() : QVariant(r.ageHigh), r.ageUnit == ' ' ? QVariant() : QVariant(QString(QChar(r.ageUnit))),
                 u8(r.low), u8(r.high), u8(r.range), QStringLiteral("Y"), *r.low ? u8("↓") : QString(), *r.high ? u8("↑") : QString(),
                 u8(r.criticalHigh), u8(r.criticalLow) });
     }

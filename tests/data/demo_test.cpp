@@ -193,9 +193,13 @@ TEST_F(DemoSeedTest, RequestsStandInEveryStateOfTheRoadWithConsistentRows)
     const double total = bad("SELECT COUNT(*) FROM JY_JYJG00").toDouble();
     EXPECT_GT(abnormal, 0);
     EXPECT_LT(abnormal / total, 0.35);
-    // Haemoglobin ranges follow the patient's sex.
-    EXPECT_EQ(bad("SELECT COUNT(*) FROM JY_JYJG00 t JOIN JY_YW0000 a ON a.JYYWID = t.JYYWID WHERE t.BGXMID = 1013 "
+    // Haemoglobin ranges follow the patient's sex for adults and the age band for children.
+    EXPECT_EQ(bad("SELECT COUNT(*) FROM JY_JYJG00 t JOIN VW_JY_YW0000 a ON a.JYYWID = t.JYYWID WHERE t.BGXMID = 1013 "
+                  "AND a.NLDW00 = '0' AND a.NL0000 >= 18 "
                   "AND NOT ((a.XB0000 = 'M' AND t.CKFW00 = '130-175') OR (a.XB0000 = 'F' AND t.CKFW00 = '115-150'))"),
+        QStringLiteral("0"));
+    EXPECT_EQ(bad("SELECT COUNT(*) FROM JY_JYJG00 t JOIN VW_JY_YW0000 a ON a.JYYWID = t.JYYWID WHERE t.BGXMID = 1013 "
+                  "AND (a.NLDW00 <> '0' OR a.NL0000 < 13) AND t.CKFW00 IN ('130-175', '115-150')"),
         QStringLiteral("0"));
     // Dictionary names carry their short codes.
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT PYSM00 FROM BM_ZLZD00 WHERE ZLXMJC = ?"), { QStringLiteral("血常规") }),

@@ -78,25 +78,32 @@ bool ReportItem::bySex() const
 
 bool ReportItem::byAge() const
 {
-    return std::any_of(references.begin(), references.end(), [](const Reference &r) { return r.ageLow != 0 || r.ageHigh != 150; });
+    return std::any_of(references.begin(), references.end(), [](const Reference &r) { return r.ageLow != kNoAge || r.ageHigh != kNoAge; });
 }
 
 namespace {
 
 Reference all(const char *low, const char *high, const char *range, const char *critLow = "", const char *critHigh = "")
 {
-    return { 'W', 0, 150, 'Y', low, high, range, critLow, critHigh };
+    return { 'W', kNoAge, kNoAge, ' ', low, high, range, critLow, critHigh };
 }
 
 Reference sexed(char sex, const char *low, const char *high, const char *range, const char *critLow = "", const char *critHigh = "")
 {
-    return { sex, 0, 150, 'Y', low, high, range, critLow, critHigh };
+    return { sex, kNoAge, kNoAge, ' ', low, high, range, critLow, critHigh };
 }
 
 Reference aged(
     char sex, int from, int to, const char *low, const char *high, const char *range, const char *critLow = "", const char *critHigh = "")
 {
     return { sex, from, to, 'Y', low, high, range, critLow, critHigh };
+}
+
+// An age band in days or months (newborns and infants).
+Reference band(char sex, int from, int to, char unit, const char *low, const char *high, const char *range, const char *critLow = "",
+    const char *critHigh = "")
+{
+    return { sex, from, to, unit, low, high, range, critLow, critHigh };
 }
 
 ReportItem numeric(int id, const char *instrument, const char *code, const char *name, const char *abbreviation, int decimals,
@@ -134,9 +141,14 @@ const std::vector<ReportItem> &reportItems()
     static const std::vector<ReportItem> list = [] {
         std::vector<ReportItem> v;
         // Full blood count (reference intervals of the national standard for adults; children by age).
+        // Children's intervals of the paediatric standard (WS/T 779); newborns by days, infants by
+        // months. A newborn matches both "0-28 days" and "0-5 months": the narrower band wins.
         v.push_back(numeric(1001, "XS", "WBC", "白细胞计数", "WBC", 2, "10^9/L",
-            { aged('W', 0, 5, "4.4", "11.9", "4.4-11.9", "2.0", "30.0"), aged('W', 6, 13, "4.3", "11.3", "4.3-11.3", "2.0", "30.0"),
-                aged('W', 14, 150, "3.5", "9.5", "3.5-9.5", "2.0", "30.0") },
+            { band('W', 0, 28, 'D', "9.0", "30.0", "9.0-30.0", "4.0", "40.0"),
+                band('W', 0, 5, 'M', "4.3", "14.2", "4.3-14.2", "2.0", "30.0"),
+                band('W', 6, 11, 'M', "4.8", "14.6", "4.8-14.6", "2.0", "30.0"), aged('W', 1, 1, "5.1", "14.1", "5.1-14.1", "2.0", "30.0"),
+                aged('W', 2, 5, "4.4", "11.9", "4.4-11.9", "2.0", "30.0"), aged('W', 6, 12, "4.3", "11.3", "4.3-11.3", "2.0", "30.0"),
+                aged('W', 13, 17, "4.1", "11.0", "4.1-11.0", "2.0", "30.0"), all("3.5", "9.5", "3.5-9.5", "2.0", "30.0") },
             6.5, 1.6));
         v.push_back(numeric(1002, "XS", "NEUT%", "中性粒细胞百分比", "NEUT%", 1, "%", { all("40", "75", "40-75") }, 60, 7));
         v.push_back(numeric(1003, "XS", "LYMPH%", "淋巴细胞百分比", "LYMPH%", 1, "%", { all("20", "50", "20-50") }, 30, 6));
@@ -151,7 +163,12 @@ const std::vector<ReportItem> &reportItems()
         v.push_back(numeric(1012, "XS", "RBC", "红细胞计数", "RBC", 2, "10^12/L",
             { sexed('M', "4.3", "5.8", "4.3-5.8"), sexed('F', "3.8", "5.1", "3.8-5.1") }, 4.6, 0.4));
         v.push_back(numeric(1013, "XS", "HGB", "血红蛋白", "HGB", 0, "g/L",
-            { sexed('M', "130", "175", "130-175", "50", "200"), sexed('F', "115", "150", "115-150", "50", "200") }, 136, 12));
+            { band('W', 0, 28, 'D', "145", "225", "145-225", "95", "230"), band('W', 0, 5, 'M', "97", "183", "97-183", "50", "200"),
+                band('W', 6, 11, 'M', "97", "141", "97-141", "50", "200"), aged('W', 1, 1, "107", "141", "107-141", "50", "200"),
+                aged('W', 2, 5, "112", "149", "112-149", "50", "200"), aged('W', 6, 12, "118", "156", "118-156", "50", "200"),
+                aged('M', 13, 17, "129", "172", "129-172", "50", "200"), aged('F', 13, 17, "114", "154", "114-154", "50", "200"),
+                sexed('M', "130", "175", "130-175", "50", "200"), sexed('F', "115", "150", "115-150", "50", "200") },
+            136, 12));
         v.push_back(numeric(
             1014, "XS", "HCT", "红细胞压积", "HCT", 1, "%", { sexed('M', "40", "50", "40-50"), sexed('F', "35", "45", "35-45") }, 41.5, 3));
         v.push_back(numeric(1015, "XS", "MCV", "平均红细胞体积", "MCV", 1, "fL", { all("82", "100", "82-100") }, 90, 4));
@@ -172,11 +189,20 @@ const std::vector<ReportItem> &reportItems()
         v.push_back(numeric(2004, "LX", "ALB", "白蛋白", "ALB", 1, "g/L", { all("40", "55", "40-55") }, 45, 3.2));
         v.push_back(calculated(2005, "LX", "GLB", "球蛋白", "GLB", 1, "g/L", { all("20", "40", "20-40") }, 27, 3.5));
         v.push_back(calculated(2006, "LX", "A/G", "白球比", "A/G", 2, "", { all("1.2", "2.4", "1.2-2.4") }, 1.7, 0.2));
-        v.push_back(numeric(2007, "LX", "TBIL", "总胆红素", "TBIL", 1, "μmol/L", { all("3.4", "20.5", "3.4-20.5") }, 11, 4));
+        // Newborn bilirubin rises over the first days and falls back within a month.
+        v.push_back(numeric(2007, "LX", "TBIL", "总胆红素", "TBIL", 1, "μmol/L",
+            { band('W', 0, 1, 'D', "3.4", "103", "3.4-103", "", "257"), band('W', 2, 5, 'D', "3.4", "205", "3.4-205", "", "342"),
+                band('W', 6, 14, 'D', "3.4", "150", "3.4-150", "", "342"), band('W', 15, 28, 'D', "3.4", "34.2", "3.4-34.2", "", "342"),
+                all("3.4", "20.5", "3.4-20.5") },
+            11, 4));
         v.push_back(numeric(2008, "LX", "DBIL", "直接胆红素", "DBIL", 1, "μmol/L", { all("0", "6.8", "0-6.8") }, 3.2, 1.3));
         v.push_back(calculated(2009, "LX", "IBIL", "间接胆红素", "IBIL", 1, "μmol/L", { all("1.7", "13.7", "1.7-13.7") }, 7.8, 3));
         v.push_back(numeric(2010, "LX", "ALP", "碱性磷酸酶", "ALP", 0, "U/L",
-            { aged('W', 0, 13, "50", "400", "50-400"), aged('M', 14, 150, "45", "125", "45-125"), aged('F', 14, 49, "35", "100", "35-100"),
+            { band('W', 0, 14, 'D', "83", "248", "83-248"), band('W', 0, 11, 'M', "122", "469", "122-469"),
+                aged('W', 1, 9, "142", "335", "142-335"), aged('W', 10, 12, "129", "417", "129-417"),
+                aged('M', 13, 14, "116", "468", "116-468"), aged('F', 13, 14, "57", "254", "57-254"),
+                aged('M', 15, 17, "82", "331", "82-331"), aged('F', 15, 17, "50", "117", "50-117"),
+                aged('M', 18, 150, "45", "125", "45-125"), aged('F', 18, 49, "35", "100", "35-100"),
                 aged('F', 50, 150, "50", "135", "50-135") },
             80, 22));
         v.push_back(numeric(2011, "LX", "GGT", "γ-谷氨酰转移酶", "GGT", 0, "U/L",

@@ -60,11 +60,13 @@ struct ProfessionalGroup {
 };
 const std::vector<ProfessionalGroup> &professionalGroups();
 
+// A reference row. Rows that do not depend on age leave the bounds empty (kNoAge) and no unit.
+inline constexpr int kNoAge = -1;
 struct Reference {
     char sex; // M, F, W
-    int ageLow;
-    int ageHigh;
-    char ageUnit; // Y, M, D
+    int ageLow; // kNoAge: empty
+    int ageHigh; // kNoAge: empty
+    char ageUnit; // Y, M, D; ' ' for a row without age bounds
     const char *low;
     const char *high;
     const char *range; // as printed
@@ -83,8 +85,9 @@ struct ReportItem {
     const char *unit;
     const char *defaultResult;
     std::vector<Reference> references;
-    // Generation: a typical value and its spread for numeric items; for list/text items the normal
-    // text and the abnormal one.
+    // Generation: a typical value and its spread for numeric items where no reference row gives
+    // them; for list/text items the normal text and the abnormal one. The generator draws each
+    // panel from one patient state (DemoValues.cpp).
     double mean = 0;
     double spread = 0;
     const char *normalText = "";

@@ -159,11 +159,19 @@ Patient &RoadWriter::newPatient(const QDate &registered)
     const QString surname = surnames().at(m_rng.below(int(surnames().size())));
     const QStringList &given = p->sex == 'M' ? givenMale() : givenFemale();
     p->name = surname + given.at(m_rng.below(int(given.size())));
-    // Ages as a general hospital sees them: some children, most adults, many elderly.
-    const int band = m_rng.below(100);
-    const int years = band < 12 ? m_rng.between(0, 13) : band < 70 ? m_rng.between(14, 64) : m_rng.between(65, 92);
-    const QDate birth = registered.addYears(-years).addDays(-m_rng.below(365));
-    p->birth = dateText(birth);
+    // Ages as a general hospital sees them: newborns and infants, some children, most adults, many
+    // elderly; now and then a patient whose birth date the hospital system does not know.
+    const int band = m_rng.below(1000);
+    QDate birth;
+    if (band < 10)
+        birth = registered.addDays(-m_rng.below(29));
+    else if (band < 30)
+        birth = registered.addDays(-m_rng.between(29, 364));
+    else {
+        const int years = band < 130 ? m_rng.between(1, 13) : band < 700 ? m_rng.between(14, 64) : m_rng.between(65, 92);
+        birth = registered.addYears(-years).addDays(-m_rng.below(365));
+    }
+    p->birth = band >= 997 ? QStringLiteral("18000101") : dateText(birth);
     p->record = QStringLiteral("%1").arg(p->id, 10, 10, QLatin1Char('0'));
     p->feeClass = 1 + m_rng.below(4);
     const procs::PinyinWubi codes = procs::pinyinWubi(p->name);
@@ -234,59 +242,6 @@ QString RoadWriter::nextSample(const QString &instrument, const QString &date)
     return instrument + QStringLiteral("%1").arg(++it->second, 4, 10, QLatin1Char('0'));
 }
 
-QString RoadWriter::valueFor(const ReportItem &item, const Patient &patient, const QHash<int, double> &drawn)
-{
-    if (item.type == 'L' || item.type == 'T') {
-        if (item.id == 5001) { // ABO among Han Chinese: A 28%, B 32%, O 31%, AB 9%
-            const int r = m_rng.below(100);
-            return r < 28 ? QStringLiteral("A型")
-                : r < 60  ? QStringLiteral("B型")
-                : r < 91  ? QStringLiteral("O型")
-                          : QStringLiteral("AB型");
-        }
-        if (item.id == 5002)
-            return m_rng.chance(0.997) ? QStringLiteral("阳性") : QStringLiteral("阴性");
-        if (*item.abnormalText && m_rng.chance(0.06))
-            return QString::fromUtf8(item.abnormalText);
-        return QString::fromUtf8(item.normalText);
-    }
-    double v = 0;
-    auto has = [&](int id) { return drawn.contains(id); };
-    switch (item.id) {
-    case 2005:
-        v = has(2003) && has(2004) ? drawn[2003] - drawn[2004] : item.mean;
-        break;
-    case 2006:
-        v = has(2004) && has(2003) && drawn[2003] > drawn[2004] ? drawn[2004] / (drawn[2003] - drawn[2004]) : item.mean;
-        break;
-    case 2009:
-        v = has(2007) && has(2008) ? std::max(0.0, drawn[2007] - drawn[2008]) : item.mean;
-        break;
-    case 1007:
-    case 1008:
-    case 1009:
-    case 1010:
-    case 1011:
-        v = has(1001) && has(item.id - 5) ? drawn[1001] * drawn[item.id - 5] / 100.0 : item.mean;
-        break;
-    case 1021:
-        v = has(1019) && has(1020) ? drawn[1019] * drawn[1020] / 10000.0 : item.mean;
-        break;
-    default: {
-        double mean = item.mean;
-        // Women run lower on red cells and on the muscle-bound analytes.
-        if (patient.sex == 'F'
-            && (item.id == 1012 || item.id == 1013 || item.id == 1014 || item.id == 2013 || item.id == 2014 || item.id == 2027))
-            mean *= 0.88;
-        v = mean + item.spread * m_rng.gauss();
-        if (m_rng.chance(0.07))
-            v *= m_rng.chance(0.6) ? 1.45 : 0.62;
-        v = std::max(v, item.mean * 0.05);
-    }
-    }
-    return QString::number(v, 'f', item.decimals);
-}
-
 void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
 {
     const Patient &p = *visit.patient;
@@ -313,7 +268,7 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
     const QString patientType = visit.inpatient ? QStringLiteral("1") : QStringLiteral("0");
     const qint64 group = m_orderIds.last() + 1;
     std::map<QString, QString> samples; // instrument -> sample number within this tube
-    QHash<int, double> drawn;
+    TubeValues drawn(tube.forced);
     QSet<QString> itemsOnSample;
 
     for (int treatmentId : tube.treatments) {
@@ -362,7 +317,7 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
             if (!item || itemsOnSample.contains(sample + QString::number(itemId)))
                 continue;
             itemsOnSample.insert(sample + QString::number(itemId));
-            const QString value = tube.forced.contains(itemId) ? tube.forced.value(itemId) : valueFor(*item, p, drawn);
+            const QString value = tube.forced.contains(itemId) ? tube.forced.value(itemId) : valueFor(*item, p, numberedAt.date(), drawn);
             bool ok = false;
             const double number = value.toDouble(&ok);
             if (ok)

@@ -63,6 +63,23 @@ struct TubePlan {
     QHash<int, QString> forced;
 };
 
+// The values of one tube: the patient's state for this tube, drawn on first use, the values of the
+// panels drawn from it (each panel at once, so that its items agree), and the values a hand-made
+// case forces, which the panels are built around.
+struct TubeValues {
+    explicit TubeValues(const QHash<int, QString> &forcedValues)
+        : forced(forcedValues)
+    {
+    }
+    const QHash<int, QString> &forced;
+    QHash<int, double> numbers; // BGXMID -> value as written
+    QHash<int, QString> texts; // BGXMID -> text result
+    quint32 conditions = 0; // DemoValues.cpp: what the patient has today
+    bool stateDrawn = false;
+    bool contains(int id) const { return numbers.contains(id); }
+    void insert(int id, double value) { numbers.insert(id, value); }
+};
+
 // Writes the laboratory road: patients, registrations and admissions, orders, requests and their
 // result rows, through bulk writers. Numbers (barcodes, sample numbers) continue from what the
 // database holds.
@@ -93,7 +110,11 @@ private:
         procs::ReferenceSwitches switches;
         std::vector<procs::ReferenceRow> rows;
     };
-    QString valueFor(const catalog::ReportItem &item, const Patient &patient, const QHash<int, double> &drawn);
+    // DemoValues.cpp.
+    QString valueFor(const catalog::ReportItem &item, const Patient &patient, const QDate &on, TubeValues &tube);
+    void drawState(const Patient &patient, const QDate &on, TubeValues &tube);
+    void drawPanel(int itemId, const Patient &patient, const QDate &on, TubeValues &tube);
+    double fromReference(int itemId, const Patient &patient, const QDate &on, double z);
     QString nextBarcode(const QString &prefix);
     QString nextSample(const QString &instrument, const QString &date);
 
