@@ -6,6 +6,12 @@
 #include "app/ui/SystemParamsWindows.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
 
 using namespace lis;
 using namespace lis::test;
@@ -56,4 +62,28 @@ TEST_F(ParamsWindowsGuiTest, PersonalSettingsSaveAsFirstShown)
         EXPECT_TRUE(ui.texts_of(QStringLiteral("warn")).isEmpty()) << ui.texts_of(QStringLiteral("warn")).join(u'|').toStdString();
         EXPECT_EQ(db().scalarText(QStringLiteral("SELECT VALUE0 FROM XT_YHCS00 WHERE YGBH00 = 2 AND NAME00 = 'HZSRF0'")), kept);
     }
+}
+
+TEST_F(ParamsWindowsGuiTest, ParameterWindowOpensAtTheSizeOfItsContent)
+{
+    auto w = makeWindow();
+    w->resize(1366, 768);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    auto *form = qobject_cast<LabParameterWindow *>(w->childShow(QStringLiteral("frmJY_SystemParam")));
+    ASSERT_NE(form, nullptr);
+    QCoreApplication::processEvents();
+    const QTableView *grid = form->view();
+    const int rows = form->model()->rowCount();
+    ASSERT_GT(rows, 12); // the demo's laboratory parameters
+    // Every column in sight without scrolling sideways, and a screenful of rows rather than five.
+    int columns = 0;
+    for (int i = 0; i < grid->horizontalHeader()->count(); ++i)
+        columns += grid->horizontalHeader()->sectionSize(i);
+    EXPECT_GE(grid->viewport()->width(), columns - grid->horizontalHeader()->sectionSize(2) + 100);
+    EXPECT_GE(grid->viewport()->height(), 12 * grid->rowHeight(0)) << grid->viewport()->height();
+    // Within the main window's free area.
+    const QMdiSubWindow *sub = w->mdiArea()->subWindowList().first();
+    EXPECT_LE(sub->height(), w->mdiArea()->viewport()->height());
+    EXPECT_LE(sub->width(), w->mdiArea()->viewport()->width());
 }

@@ -567,6 +567,9 @@ QWidget *MainWindow::childShow(const QString &formName, const QString &function)
     // leaving an empty child window behind.
     connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     form->show();
+    // The child opens at the size its content asks for (the user's column widths are back by
+    // now), within the free area of the main window.
+    sub->resize(sub->sizeHint().boundedTo(m_mdi->viewport()->size()));
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     emit childOpened(form);

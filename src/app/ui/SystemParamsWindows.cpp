@@ -5,6 +5,7 @@
 #include "app/ui/DialogParts.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MessageDialog.h"
+#include "ui/ui/GridSizing.h"
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QComboBox>
@@ -218,6 +219,11 @@ LabParameterWindow::LabParameterWindow(const FormContext &context, QWidget *pare
 }
 
 LabParameterWindow::~LabParameterWindow() = default;
+
+QSize LabParameterWindow::sizeHint() const
+{
+    return windowSizeAroundGrid(QWidget::sizeHint(), m_view, 12, 20);
+}
 
 void LabParameterWindow::runQuery(int field, const QString &text)
 {

@@ -65,6 +65,8 @@ public:
     bool save();
     void cancel();
     void runQuery(int field, const QString &text);
+    // Opens wide enough for its columns and tall enough for a screenful of parameters.
+    QSize sizeHint() const override;
 
 private:
     FormContext m_context;
