@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppConfig.h"
+#include "core/ProcessFormats.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,15 +12,6 @@ class QLockFile;
 namespace lis {
 
 struct AppContext;
-
-// Process-wide date and time formats: every date text shown or handed to a form is written
-// "yyyy.MM.dd" (separator "."), times "HH:mm:ss" (separator ":").
-struct ProcessFormats {
-    static QString shortDate() { return QStringLiteral("yyyy.MM.dd"); }
-    static QString longTime() { return QStringLiteral("HH:mm:ss"); }
-    static QChar dateSeparator() { return u'.'; }
-    static QChar timeSeparator() { return u':'; }
-};
 
 // Guards against a second running copy of the client on this workstation: an exclusive lock
 // file in the user's runtime folder, named after the guard text. The lock is held while the
