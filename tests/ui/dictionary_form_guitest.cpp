@@ -132,6 +132,8 @@ TEST_F(DictionaryFormTest, ToolBarAndModesShowTheSystemsTextsAndBrowseIsReadOnly
     EXPECT_EQ(form->action(DictionaryForm::Command::Save)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
 
     ASSERT_EQ(form->proxy()->rowCount(), 3);
+    // The rows in the model's order until the user sorts by a title.
+    EXPECT_EQ(form->proxy()->index(0, PriceModel::Code).data().toString(), QStringLiteral("A1"));
     EXPECT_EQ(form->modeText(), QStringLiteral("浏览"));
     EXPECT_TRUE(form->hintText().isEmpty());
     EXPECT_FALSE(form->proxy()->flags(form->proxy()->index(0, PriceModel::Name)) & Qt::ItemIsEditable);

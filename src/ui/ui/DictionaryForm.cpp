@@ -221,6 +221,8 @@ DictionaryForm::DictionaryForm(
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    // No sort column until the user clicks a title: the rows keep the model's order.
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     for (int column : m_config.hiddenColumns)
         m_grid->setColumnHidden(column, true);
     layout->addWidget(m_grid, 1);
