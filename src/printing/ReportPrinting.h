@@ -121,6 +121,15 @@ inline QString reportsFound(qsizetype n)
 {
     return QStringLiteral("共 %1 份报告").arg(n);
 }
+inline QString requestsFound(qsizetype n)
+{
+    return QStringLiteral("共 %1 个检验项目").arg(n);
+}
+// After the inpatient labels went out.
+inline QString labelsPrinted()
+{
+    return QStringLiteral("条形码打印完成!");
+}
 }
 
 } // namespace lis

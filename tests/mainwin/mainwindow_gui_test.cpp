@@ -214,17 +214,18 @@ TEST_F(MainWindowGuiTest, PrintingWindowsOpenByTheirNames)
     EXPECT_EQ(ui.messages.back().kind, QStringLiteral("inform"));
     EXPECT_EQ(ui.messages.back().text, u("查找不到记录!"));
 
+    // The label window is a child window like the others, not modal; opening it again brings it
+    // to the front.
     app.session.departmentId = 201;
-    QString shownTitle;
-    QTimer::singleShot(0, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            if (qobject_cast<InpatientLabelWindow *>(modal))
-                shownTitle = modal->windowTitle();
-            modal->close();
-        }
-    });
-    EXPECT_EQ(w.childShow(QStringLiteral("PrintTXM"), u("住院条形码打印")), nullptr);
-    EXPECT_FALSE(shownTitle.isEmpty());
+    auto *labels = qobject_cast<InpatientLabelWindow *>(w.childShow(QStringLiteral("PrintTXM"), u("住院条形码打印")));
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(labels->windowTitle(), u("住院条形码打印"));
+    EXPECT_EQ(labels->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList().first()->widget(), labels);
+    EXPECT_EQ(w.childShow(QStringLiteral("printtxm")), labels);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 

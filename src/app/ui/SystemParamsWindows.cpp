@@ -252,7 +252,7 @@ void LabParameterWindow::refresh()
         remark->setEditable(false);
         m_model->appendRow({ name, value, remark });
     }
-    m_view->resizeColumnsToContents();
+    fitColumnsToContents(m_view);
     setEditing(false);
 }
 

@@ -77,6 +77,20 @@ QString OutputDialog::printerName() const
     return m_target->currentData().toString();
 }
 
+bool PreviewSink::print(const PrintDocument &doc, QString *)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(doc.pageLayout());
+    QPrintPreviewDialog preview(&printer, m_parent);
+    preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(doc.title()));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&doc](QPrinter *p) {
+        QString ignored;
+        paintDocument(doc, *p, &ignored);
+    });
+    // Only a preview that was printed from counts as printed.
+    return preview.exec() == QDialog::Accepted;
+}
+
 bool DialogSink::print(const PrintDocument &doc, QString *error)
 {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
@@ -95,18 +109,8 @@ bool DialogSink::print(const PrintDocument &doc, QString *error)
         const QString path = askPdfPath(m_parent, doc.title());
         return !path.isEmpty() && PdfSink(path).print(doc, error);
     }
-    case OutputDialog::Kind::Preview: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(doc.pageLayout());
-        QPrintPreviewDialog preview(&printer, m_parent);
-        preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(doc.title()));
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&doc](QPrinter *p) {
-            QString ignored;
-            paintDocument(doc, *p, &ignored);
-        });
-        // Only a preview that was printed from counts as printed.
-        return preview.exec() == QDialog::Accepted;
-    }
+    case OutputDialog::Kind::Preview:
+        return PreviewSink(m_parent).print(doc, error);
     case OutputDialog::Kind::Printer: {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(dialog.printerName());

@@ -25,6 +25,20 @@ private:
     Interaction &m_ui;
 };
 
+// Straight to a print preview: what a double click on a report shows. Only a preview that was
+// printed from counts as printed.
+class PreviewSink : public PrintSink {
+public:
+    explicit PreviewSink(QWidget *parent)
+        : m_parent(parent)
+    {
+    }
+    bool print(const PrintDocument &doc, QString *error) override;
+
+private:
+    QWidget *m_parent;
+};
+
 // The choice of output: printers, "打印预览", "PDF 文件".
 class OutputDialog : public QDialog {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "printing/ReportPrinting.h"
 #include "printing/ui/PrintingLibrary.h"
+#include "printing/ui/PrintingWindows.h"
 
 namespace lis {
 
@@ -23,14 +24,11 @@ void registerPrinting(Registry &registry)
             return nullptr;
         },
         Registry::Mode::Call);
-    registry.addForm(
-        forms::inpatientLabels(),
-        [](const FormContext &c, QWidget *parent) -> QWidget * {
-            const Session &s = c.session;
-            PrintTXM(parent, c.database(), QString::number(s.departmentId), QString::number(s.staffId));
-            return nullptr;
-        },
-        Registry::Mode::Call);
+    // The label printing window of the ward, a child window of the main window.
+    registry.addForm(forms::inpatientLabels(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        const Session &s = c.session;
+        return new InpatientLabelWindow(c.database(), QString::number(s.departmentId), s.staffId, parent);
+    });
 }
 
 } // namespace lis

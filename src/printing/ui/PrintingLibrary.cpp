@@ -65,15 +65,4 @@ bool QueryJgFromLis(QWidget *window, Database &db, const std::function<void()> &
     return true;
 }
 
-bool PrintTXM(QWidget *window, Database &db, const QString &departmentId, const QString &staffId)
-{
-    bool ok = false;
-    const qint64 staff = staffId.trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    InpatientLabelWindow dialog(db, departmentId, staff, window);
-    dialog.exec();
-    return true;
-}
-
 } // namespace lis

@@ -16,8 +16,8 @@ class Database;
 //
 // Reports: PrintResult (the state "6" prints reviewed samples and moves them to "8"; "8" reprints),
 // HzdPrint (pickup voucher), QueryJgFromLis (result query window; false when there is nothing to
-// find). Labels: TxmPrint (numbers and labels tubes), HZDTxmPrint (barcode receipt), PrintTXM
-// (inpatient label window).
+// find). Labels: TxmPrint (numbers and labels tubes), HZDTxmPrint (barcode receipt). The inpatient
+// label window (PrintTXM) is a child window of the main window, registered by PrintingForms.
 bool PrintResult(QWidget *window, Database &db, const QString &testDate, const QString &firstSample, const QString &lastSample,
     qint64 staffId, const QString &instrument, const QString &state, int reserved = 0);
 bool HzdPrint(QWidget *window, Database &db, const QString &registrationNo, const QString &orderList);
@@ -25,6 +25,5 @@ bool QueryJgFromLis(
     QWidget *window, Database &db, const std::function<void()> &callback, const QString &staffId, const QString &departmentId);
 bool TxmPrint(QWidget *window, Database &db, const QString &orderList, qint64 staffId);
 bool HZDTxmPrint(QWidget *window, Database &db, const QString &orderList, qint64 staffId);
-bool PrintTXM(QWidget *window, Database &db, const QString &departmentId, const QString &staffId);
 
 } // namespace lis

@@ -1,10 +1,13 @@
 #include "printing/ui/PrintingWindows.h"
 
+#include "core/ProcessFormats.h"
 #include "data/Database.h"
 #include "printing/LabelPrinting.h"
+#include "printing/ReportLayout.h"
 #include "printing/ReportPrinting.h"
 #include "printing/ui/OutputDialog.h"
 #include "printing/ui/PrintingLibrary.h"
+#include "ui/ui/GridSizing.h"
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QDateEdit>
@@ -25,7 +28,7 @@ QDateEdit *dateEdit(const QDate &date, QWidget *parent)
 {
     auto *e = new QDateEdit(date, parent);
     e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e->setDisplayFormat(ProcessFormats::shortDate());
     return e;
 }
 
@@ -63,7 +66,10 @@ ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *
     dates->addWidget(m_from);
     dates->addWidget(new QLabel(QStringLiteral("至"), this));
     dates->addWidget(m_to);
-    form->addRow(QStringLiteral("检验日期(&D)："), dates);
+    // A label with an accelerator needs its buddy, or it shows the "&" instead of underlining.
+    auto *dateLabel = new QLabel(QStringLiteral("检验日期(&D)："), this);
+    dateLabel->setBuddy(m_from);
+    form->addRow(dateLabel, dates);
     conditions->addLayout(form, 1);
     auto *buttons = new QVBoxLayout;
     auto *find = new QPushButton(QStringLiteral("查询(&Q)"), this);
@@ -93,6 +99,7 @@ ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *
     connect(m_barcode, &QLineEdit::returnPressed, this, &ResultQueryWindow::search);
     connect(find, &QPushButton::clicked, this, &ResultQueryWindow::search);
     connect(print, &QPushButton::clicked, this, &ResultQueryWindow::printSelected);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { previewReport(index.row()); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(960, 560);
 }
@@ -118,11 +125,12 @@ void ResultQueryWindow::search()
     m_model->removeRows(0, m_model->rowCount());
     for (const auto &r : m_rows) {
         QList<QStandardItem *> items;
-        for (const QString &t : { r.testDate, r.sampleNo, r.name, r.sexAge, r.patientNo, r.department, r.barcode, r.items, r.stateName })
+        for (const QString &t : { ProcessFormats::showDate(r.testDate), r.sampleNo, r.name, r.sexAge, r.patientNo, r.department, r.barcode,
+                 r.items, r.stateName })
             items << new QStandardItem(t);
         m_model->appendRow(items);
     }
-    m_view->resizeColumnsToContents();
+    fitColumnsToContents(m_view);
     m_status->setText(m_rows.empty() ? printingText::nothingFound() : printingText::reportsFound(qsizetype(m_rows.size())));
     m_barcode->selectAll();
 }
@@ -142,8 +150,25 @@ void ResultQueryWindow::printSelected()
     search();
 }
 
+void ResultQueryWindow::previewReport(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    const ResultQueryRow &r = m_rows.at(std::size_t(row));
+    WidgetInteraction ui(this);
+    PreviewSink sink(this);
+    ReportRequest request;
+    request.testDate = r.testDate;
+    request.firstSample = r.sampleNo;
+    request.lastSample = r.sampleNo;
+    request.instrument = r.instrument;
+    request.state = r.state;
+    if (printResult({ m_db, ui, sink, defaultReportsDir() }, request))
+        search(); // printed from the preview: the state moved on
+}
+
 InpatientLabelWindow::InpatientLabelWindow(Database &db, QString ward, qint64 staffId, QWidget *parent)
-    : QDialog(parent)
+    : QWidget(parent)
     , m_db(db)
     , m_ward(std::move(ward))
     , m_staffId(staffId)
@@ -176,15 +201,22 @@ InpatientLabelWindow::InpatientLabelWindow(Database &db, QString ward, qint64 st
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_view, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    layout->addWidget(m_status);
     connect(refresh, &QPushButton::clicked, this, &InpatientLabelWindow::reload);
     connect(all, &QPushButton::clicked, this, [this] {
         for (int r = 0; r < m_model->rowCount(); ++r)
             m_model->item(r, 0)->setCheckState(Qt::Checked);
     });
     connect(print, &QPushButton::clicked, this, &InpatientLabelWindow::printTicked);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    resize(900, 540);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
     reload();
+}
+
+QSize InpatientLabelWindow::sizeHint() const
+{
+    return windowSizeAroundGrid(QWidget::sizeHint(), m_view, 12, 20);
 }
 
 void InpatientLabelWindow::reload()
@@ -205,7 +237,8 @@ void InpatientLabelWindow::reload()
             items << new QStandardItem(t);
         m_model->appendRow(items);
     }
-    m_view->resizeColumnsToContents();
+    fitColumnsToContents(m_view);
+    m_status->setText(m_rows.empty() ? printingText::nothingFound() : printingText::requestsFound(qsizetype(m_rows.size())));
 }
 
 void InpatientLabelWindow::printTicked()
@@ -218,7 +251,9 @@ void InpatientLabelWindow::printTicked()
         WidgetInteraction(this).warn(printingText::selectRequests());
         return;
     }
-    if (!TxmPrint(this, m_db, makeOrderList(orders), m_staffId))
+    if (TxmPrint(this, m_db, makeOrderList(orders), m_staffId))
+        WidgetInteraction(this).inform(printingText::labelsPrinted());
+    else
         WidgetInteraction(this).warn(printingText::printError());
     reload();
 }

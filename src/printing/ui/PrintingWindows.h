@@ -24,6 +24,8 @@ public:
     QStandardItemModel *model() const { return m_model; }
     void search();
     void printSelected();
+    // A double click on a row: the report in a print preview (printing from it counts as printed).
+    void previewReport(int row);
 
 private:
     Database &m_db;
@@ -36,14 +38,18 @@ private:
     std::vector<ResultQueryRow> m_rows;
 };
 
-// "住院条形码打印": the ward's inpatient requests; ticked ones get tubes and labels (TxmPrint).
-class InpatientLabelWindow : public QDialog {
+// "住院条形码打印": the ward's inpatient requests; ticked ones get tubes and labels (TxmPrint). A
+// child window of the main window like the others; says when nothing is found and when the labels
+// went out.
+class InpatientLabelWindow : public QWidget {
     Q_OBJECT
 public:
     InpatientLabelWindow(Database &db, QString ward, qint64 staffId, QWidget *parent = nullptr);
     QStandardItemModel *model() const { return m_model; }
+    QLabel *statusLabel() const { return m_status; }
     void reload();
     void printTicked();
+    QSize sizeHint() const override;
 
 private:
     Database &m_db;
@@ -52,6 +58,7 @@ private:
     QDateEdit *m_from, *m_to;
     QTableView *m_view;
     QStandardItemModel *m_model;
+    QLabel *m_status;
     std::vector<LabelCandidate> m_rows;
 };
 

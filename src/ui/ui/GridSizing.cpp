@@ -29,6 +29,16 @@ QSize tableViewContentSize(const QTableView *view, int minRows, int maxRows)
     return { width, height };
 }
 
+void fitColumnsToContents(QTableView *view)
+{
+    view->resizeColumnsToContents();
+    QHeaderView *header = view->horizontalHeader();
+    if (header->stretchLastSection()) {
+        header->setStretchLastSection(false);
+        header->setStretchLastSection(true);
+    }
+}
+
 QSize windowSizeAroundGrid(QSize windowHint, const QTableView *view, int minRows, int maxRows)
 {
     const QSize grid = tableViewContentSize(view, minRows, maxRows);
