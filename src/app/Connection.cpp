@@ -233,6 +233,14 @@ ConnectOutcome connectDatabase(AppContext &ctx, const QString &workNumberIn, con
     } catch (const DbError &e) {
         return fatal(QStringLiteral("数据库连接失败！"), e.engineText());
     }
+    if (out.housekeepingRan) {
+        // Statistics of tables that grew since they were last gathered. An account that may not
+        // analyze a table just works with older statistics: never a reason to refuse the login.
+        try {
+            work->refreshStatistics(Database::Statistics::Housekeeping);
+        } catch (const DbError &) {
+        }
+    }
 
     boot.reset();
     ctx.db = std::move(work);

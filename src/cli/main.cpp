@@ -5,13 +5,13 @@
 #include "data/Migrations.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QStringList>
-#include <QUrl>
-#include <QFileInfo>
-#include <QTextStream>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMap>
+#include <QStringList>
+#include <QTextStream>
+#include <QUrl>
 #include <cstdio>
 #include <optional>
 
@@ -33,20 +33,19 @@ void err(const QString &text)
     std::fflush(stderr);
 }
 
-const char *const kUsage =
-    "usage: lis-admin COMMAND DB [options]\n"
-    "  DB is a SQLite file path or a postgresql:// URL\n"
-    "  (postgresql://user@host:port/dbname; the password comes from ~/.pgpass, PGPASSWORD or a service file)\n"
-    "commands:\n"
-    "  init DB                       create the laboratory schema in an empty database\n"
-    "  migrate DB                    upgrade a database made by an older version of the program\n"
-    "  seed-demo DB --password P     load the demo hospital (demo logins use password P)\n"
-    "  generate DB --days N [--per-day R] [--end YYYYMMDD] [--seed S]\n"
-    "                                add N days of realistic laboratory volume (about R requests a day)\n"
-    "  check DB                      report schema version, missing tables or columns and sequence health\n"
-    "  store-credential CONFIGDIR --name ACCOUNT\n"
-    "                                seal the PostgreSQL bootstrap account's password (read from standard\n"
-    "                                input) into CONFIGDIR/FirstLogin.INI with an owner-only key file\n";
+const char *const kUsage = "usage: lis-admin COMMAND DB [options]\n"
+                           "  DB is a SQLite file path or a postgresql:// URL\n"
+                           "  (postgresql://user@host:port/dbname; the password comes from ~/.pgpass, PGPASSWORD or a service file)\n"
+                           "commands:\n"
+                           "  init DB                       create the laboratory schema in an empty database\n"
+                           "  migrate DB                    upgrade a database made by an older version of the program\n"
+                           "  seed-demo DB --password P     load the demo hospital (demo logins use password P)\n"
+                           "  generate DB --days N [--per-day R] [--end YYYYMMDD] [--seed S]\n"
+                           "                                add N days of realistic laboratory volume (about R requests a day)\n"
+                           "  check DB                      report schema version, missing tables or columns and sequence health\n"
+                           "  store-credential CONFIGDIR --name ACCOUNT\n"
+                           "                                seal the PostgreSQL bootstrap account's password (read from standard\n"
+                           "                                input) into CONFIGDIR/FirstLogin.INI with an owner-only key file\n";
 
 struct Args {
     QString command;
@@ -65,14 +64,19 @@ std::optional<Args> parse(const QStringList &argv)
         const QString item = rest.takeFirst();
         if (item.startsWith(QStringLiteral("--"))) {
             const int eq = item.indexOf(u'=');
+            const QString name = eq > 0 ? item.mid(2, eq - 2) : item.mid(2);
+            if (a.options.contains(name)) {
+                err(QStringLiteral("option --%1 given twice").arg(name));
+                return std::nullopt;
+            }
             if (eq > 0) {
-                a.options[item.mid(2, eq - 2)] = item.mid(eq + 1);
+                a.options[name] = item.mid(eq + 1);
             } else {
                 if (rest.isEmpty()) {
                     err(QStringLiteral("option %1 needs a value").arg(item));
                     return std::nullopt;
                 }
-                a.options[item.mid(2)] = rest.takeFirst();
+                a.options[name] = rest.takeFirst();
             }
         } else if (a.target.isEmpty()) {
             a.target = item;
@@ -97,7 +101,7 @@ Progress consoleProgress()
     p.report = [](const QString &step, qint64 done, qint64 total) {
         if (total > 0)
             std::fprintf(stderr, "  %s: %lld/%lld (%d%%)\n", step.toLocal8Bit().constData(), (long long)done, (long long)total,
-                         int(done * 100 / total));
+                int(done * 100 / total));
         else
             std::fprintf(stderr, "  %s\n", step.toLocal8Bit().constData());
         std::fflush(stderr);
@@ -141,7 +145,7 @@ int cmdMigrate(const Args &a)
     else
         out(QStringLiteral("Migrated %1 from %2 to schema version %3.")
                 .arg(db->displayTarget(), before.versionText.isEmpty() ? QStringLiteral("an empty database") : before.versionText,
-                     schemaVersionText(v)));
+                    schemaVersionText(v)));
     return 0;
 }
 
@@ -162,8 +166,8 @@ bool requireCurrent(Database &db)
 int cmdSeed(const Args &a)
 {
     const QString password = a.options.value(QStringLiteral("password"));
-    if (password.isEmpty()) {
-        err(QStringLiteral("seed-demo needs --password P (the demo logins' password; none is built in)."));
+    if (password.trimmed().isEmpty()) {
+        err(QStringLiteral("seed-demo needs --password P (the demo logins' password, not blank; none is built in)."));
         return 2;
     }
     auto db = openTarget(a, false);
@@ -178,6 +182,10 @@ int cmdSeed(const Args &a)
     return 0;
 }
 
+// A very large laboratory takes some ten thousand requests a day; beyond a few times that the run
+// would only fill the disk.
+constexpr int kMaxRequestsPerDay = 50000;
+
 int cmdGenerate(const Args &a)
 {
     bool ok = false;
@@ -190,8 +198,8 @@ int cmdGenerate(const Args &a)
     o.days = days;
     if (a.options.contains(QStringLiteral("per-day"))) {
         o.requestsPerDay = a.options.value(QStringLiteral("per-day")).toInt(&ok);
-        if (!ok || o.requestsPerDay < 1) {
-            err(QStringLiteral("--per-day needs a positive number."));
+        if (!ok || o.requestsPerDay < 1 || o.requestsPerDay > kMaxRequestsPerDay) {
+            err(QStringLiteral("--per-day needs a number from 1 to %1.").arg(kMaxRequestsPerDay));
             return 2;
         }
     }
@@ -202,8 +210,13 @@ int cmdGenerate(const Args &a)
             return 2;
         }
     }
-    if (a.options.contains(QStringLiteral("seed")))
-        o.randomSeed = a.options.value(QStringLiteral("seed")).toUInt();
+    if (a.options.contains(QStringLiteral("seed"))) {
+        o.randomSeed = a.options.value(QStringLiteral("seed")).toUInt(&ok);
+        if (!ok) {
+            err(QStringLiteral("--seed needs a whole number."));
+            return 2;
+        }
+    }
     auto db = openTarget(a, false);
     if (!requireCurrent(*db))
         return 1;
@@ -268,6 +281,28 @@ int main(int argc, char **argv)
         std::fputs(kUsage, args ? stdout : stderr);
         return args ? 0 : 2;
     }
+    static const QMap<QString, QStringList> known = {
+        { QStringLiteral("init"), {} },
+        { QStringLiteral("migrate"), {} },
+        { QStringLiteral("check"), {} },
+        { QStringLiteral("seed-demo"), { QStringLiteral("password") } },
+        { QStringLiteral("generate"),
+            { QStringLiteral("days"), QStringLiteral("per-day"), QStringLiteral("end"), QStringLiteral("seed") } },
+        { QStringLiteral("store-credential"), { QStringLiteral("name") } },
+    };
+    if (!known.contains(args->command)) {
+        err(QStringLiteral("unknown command: %1").arg(args->command));
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // A mistyped option is refused rather than ignored: "--perday 5" must not quietly run the default.
+    for (auto it = args->options.cbegin(); it != args->options.cend(); ++it) {
+        if (!known.value(args->command).contains(it.key())) {
+            err(QStringLiteral("%1 does not know the option --%2").arg(args->command, it.key()));
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
     if (args->target.isEmpty()) {
         err(QStringLiteral("%1 needs a database (a SQLite file path or a postgresql:// URL).").arg(args->command));
         std::fputs(kUsage, stderr);
@@ -290,8 +325,7 @@ int main(int argc, char **argv)
         std::fputs(kUsage, stderr);
         return 2;
     } catch (const DbError &e) {
-        const QString target = Database::isPostgresUrl(args->target) ? QUrl(args->target).adjusted(QUrl::RemovePassword).toString() : args->target;
-        err(QStringLiteral("%1 failed on %2: %3").arg(args->command, target, e.engineText()));
+        err(QStringLiteral("%1 failed on %2: %3").arg(args->command, Database::redactedTarget(args->target), e.engineText()));
         return 1;
     }
 }

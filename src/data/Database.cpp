@@ -133,11 +133,38 @@ Database::~Database()
 
 QString Database::displayTarget() const
 {
-    if (!isPostgresUrl(m_target))
-        return m_target;
-    QUrl url(m_target);
-    url.setPassword(QString());
-    return url.toString();
+    return redactedTarget(m_target);
+}
+
+QString Database::redactedTarget(const QString &target)
+{
+    if (!isPostgresUrl(target))
+        return target;
+    // Works on the raw text, so that a URL QUrl cannot parse loses its password as well: everything
+    // between the scheme's "//" and the last '@' before the path is the user information.
+    const int start = target.indexOf(QStringLiteral("//")) + 2;
+    int end = target.indexOf(u'/', start);
+    if (end < 0)
+        end = target.indexOf(u'?', start);
+    if (end < 0)
+        end = int(target.size());
+    const int at = target.lastIndexOf(u'@', end - 1);
+    if (at < start)
+        return target;
+    const int colon = target.indexOf(u':', start);
+    if (colon < 0 || colon > at)
+        return target;
+    return target.left(colon) + target.mid(at);
+}
+
+// libpq's connection strings take a value in single quotes with backslash and quote escaped; the
+// driver joins its connect options without quoting, so every value is quoted here.
+static QString conninfoValue(const QString &value)
+{
+    QString v = value;
+    v.replace(u'\\', QStringLiteral("\\\\"));
+    v.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + v + u'\'';
 }
 
 std::unique_ptr<Database> Database::open(const QString &target, const OpenOptions &options)
@@ -152,8 +179,15 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
             throw DbError(DbError::Kind::Connection, QStringLiteral("The PostgreSQL driver (QPSQL) is not installed."));
         const QUrl url(target, QUrl::StrictMode);
-        if (!url.isValid())
-            throw DbError(DbError::Kind::Connection, QStringLiteral("Not a valid PostgreSQL URL: %1").arg(url.errorString()));
+        if (!url.isValid()) {
+            // QUrl's message quotes the whole source text, password included: keep only its reason.
+            QString reason = url.errorString();
+            const int cut = reason.indexOf(u';');
+            if (cut >= 0)
+                reason.truncate(cut);
+            throw DbError(
+                DbError::Kind::Connection, QStringLiteral("Not a valid PostgreSQL URL (%1): %2").arg(reason, redactedTarget(target)));
+        }
         db->m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!url.host().isEmpty())
             db->m_db.setHostName(url.host());
@@ -182,7 +216,7 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
                 throw DbError(DbError::Kind::Connection, QStringLiteral("Bad value for connection option %1").arg(item.first));
             if (item.first == u"application_name")
                 hasAppName = true;
-            opts << item.first + u'=' + item.second;
+            opts << item.first + u'=' + conninfoValue(item.second);
         }
         if (!hasAppName)
             opts << QStringLiteral("application_name=lis");
@@ -525,6 +559,29 @@ void Transaction::rollback()
         return;
     m_open = false;
     m_db.rollback();
+}
+
+// ---------------------------------------------------------------- statistics
+
+void Database::refreshStatistics(Statistics scope)
+{
+    if (!isPostgres()) {
+        exec(scope == Statistics::AfterLoad ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
+        return;
+    }
+    // Only this schema's own tables: a bare ANALYZE walks the whole database and warns about every
+    // table this account does not own. The names come from the catalogue, quoted by the server.
+    const QString staleOnly = scope == Statistics::Housekeeping
+        ? QStringLiteral(" AND (COALESCE(s.last_analyze, s.last_autoanalyze) IS NULL "
+                         "OR s.n_mod_since_analyze > 50 + s.n_live_tup / 10)")
+        : QString();
+    const QString tables = scalarText(QStringLiteral("SELECT string_agg(quote_ident(s.relname), ', ') FROM pg_stat_user_tables s "
+                                                     "JOIN pg_class c ON c.oid = s.relid "
+                                                     "WHERE s.schemaname = current_schema() AND pg_has_role(c.relowner, 'USAGE')")
+            + staleOnly,
+        {}, QString());
+    if (!tables.isEmpty())
+        exec(QStringLiteral("ANALYZE ") + tables);
 }
 
 // ---------------------------------------------------------------- catalogue

@@ -88,6 +88,8 @@ public:
     const QString &target() const { return m_target; }
     // Target for messages and logs: a PostgreSQL URL without its password.
     QString displayTarget() const;
+    // The same for any target text, parsable or not.
+    static QString redactedTarget(const QString &target);
 
     // Runs one statement; returns rows affected.
     int exec(const QString &sql, const Params &params = {});
@@ -122,6 +124,13 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+
+    // Planner statistics. AfterLoad gathers them for every table of the schema (after init,
+    // migrate and bulk loads); Housekeeping refreshes only tables that changed much since their
+    // last statistics (SQLite's PRAGMA optimize; on PostgreSQL the tables whose modifications
+    // since the last ANALYZE exceed a tenth of their rows, as autovacuum would).
+    enum class Statistics { AfterLoad, Housekeeping };
+    void refreshStatistics(Statistics scope);
 
     bool tableExists(const QString &table);
     std::vector<QString> columnsOf(const QString &table); // upper-case names

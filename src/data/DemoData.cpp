@@ -447,14 +447,15 @@ void seedRoad(Database &db, const SchemaModel &model, const QDateTime &now)
         }
         ++caseNo;
     }
-    road.finish();
+    road.flush();
+    road.syncSequences();
 }
 
 } // namespace
 
 void seed(Database &db, const SeedOptions &options, const Progress &progress)
 {
-    if (options.password.isEmpty())
+    if (options.password.trimmed().isEmpty())
         throw DbError(DbError::Kind::Other, QStringLiteral("seed-demo needs a password (--password)"));
     if (!db.tableExists(QStringLiteral("BM_YGBM00")))
         throw DbError(DbError::Kind::Other, QStringLiteral("seed-demo: the database has no schema yet; run init first"));
@@ -486,6 +487,7 @@ void seed(Database &db, const SeedOptions &options, const Progress &progress)
     seedRoad(db, model, now);
     advanceAllSequences(db);
     tx.commit();
+    db.refreshStatistics(Database::Statistics::AfterLoad);
 }
 
 } // namespace lis::demo

@@ -264,6 +264,10 @@ int migrate(Database &db, const std::vector<Migration> &stepList, const Migratio
         tx.commit();
         from = m.version;
     }
+    // New tables and indexes start with statistics, so that the planner never guesses on a
+    // database made or upgraded by the program.
+    if (from != (status.state == S::Empty ? 0 : status.version))
+        db.refreshStatistics(Database::Statistics::AfterLoad);
     return from;
 }
 
@@ -272,22 +276,40 @@ CheckReport checkSchema(Database &db)
     return checkSchema(db, migrations());
 }
 
+static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps, CheckReport &report);
+
 CheckReport checkSchema(Database &db, const std::vector<Migration> &stepList)
 {
     const std::vector<Migration> steps = numbered(stepList);
-    const int latest = int(steps.size());
     CheckReport report;
+    const IntegrityReport integrity = checkIntegrity(db, IntegrityDepth::Full);
+    report.problems = integrity.problems;
+    report.notes = integrity.notes;
+    try {
+        checkSchemaObjects(db, steps, report);
+    } catch (const DbError &e) {
+        // On a damaged file the catalogue reads themselves may fail; the damage is the finding.
+        if (integrity.healthy())
+            throw;
+        report.problems.push_back(QStringLiteral("the schema could not be read: %1").arg(e.engineText()));
+    }
+    return report;
+}
+
+static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps, CheckReport &report)
+{
+    const int latest = int(steps.size());
     report.status = inspectSchema(db, steps);
     using S = SchemaStatus::State;
     switch (report.status.state) {
     case S::Empty:
         report.problems.push_back(QStringLiteral("The database is empty: run init."));
-        return report;
+        return;
     case S::NotOurs:
     case S::Newer:
     case S::HalfMigrated:
         report.problems.push_back(report.status.message);
-        return report;
+        return;
     case S::Older:
         report.problems.push_back(
             QStringLiteral("Schema version %1 is older than %2: run migrate.").arg(report.status.versionText, schemaVersionText(latest)));
@@ -333,6 +355,61 @@ CheckReport checkSchema(Database &db, const std::vector<Migration> &stepList)
                                .arg(model.tables.size())
                                .arg(model.views.size())
                                .arg(model.sequences.size()));
+}
+
+IntegrityReport checkIntegrity(Database &db, IntegrityDepth depth)
+{
+    IntegrityReport report;
+    if (!db.isPostgres()) {
+        const QString pragma = depth == IntegrityDepth::Full ? QStringLiteral("integrity_check") : QStringLiteral("quick_check");
+        std::vector<QString> lines;
+        try {
+            // At most 20 lines: a badly damaged file would otherwise list every page.
+            db.forEach(QStringLiteral("PRAGMA %1(20)").arg(pragma), {}, [&](const Row &r) { lines.push_back(r.value(0).toString()); });
+        } catch (const DbError &e) {
+            // A damaged header or page map is reported as an error of the pragma itself.
+            lines.push_back(e.engineText());
+        }
+        if (lines.size() == 1 && lines.front() == u"ok")
+            report.notes.push_back(QStringLiteral("SQLite %1: ok").arg(pragma));
+        else
+            for (const auto &l : lines)
+                report.problems.push_back(QStringLiteral("SQLite %1: %2").arg(pragma, l));
+        return report;
+    }
+    // Indexes left invalid by an interrupted build are skipped by the planner and never repaired.
+    db.forEach(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                              "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready AND i.indislive) ORDER BY 1"),
+        {}, [&](const Row &r) {
+            report.problems.push_back(QStringLiteral("index %1 is invalid: rebuild it").arg(r.value(0).toString().toUpper()));
+        });
+    if (report.problems.empty())
+        report.notes.push_back(QStringLiteral("PostgreSQL catalogue: every index valid"));
+    const bool amcheck = db.scalar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'")).isValid();
+    if (!amcheck) {
+        report.notes.push_back(QStringLiteral("index structure not checked: the amcheck extension is not installed in this database "
+                                              "(a superuser can run CREATE EXTENSION amcheck)"));
+    } else {
+        try {
+            Transaction tx(db); // a failed check must not leave the session's transaction aborted
+            const QVariant n
+                = db.scalar(QStringLiteral("SELECT COUNT(bt_index_check(c.oid)) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                           "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_am a ON a.oid = c.relam "
+                                           "WHERE n.nspname = current_schema() AND a.amname = 'btree' AND i.indisvalid AND i.indisready"));
+            tx.commit();
+            report.notes.push_back(QStringLiteral("amcheck: %1 B-tree indexes intact").arg(n.toLongLong()));
+        } catch (const DbError &e) {
+            if (e.engineText().contains(QStringLiteral("permission denied")))
+                report.notes.push_back(QStringLiteral("index structure not checked: this account may not run amcheck's bt_index_check"));
+            else
+                report.problems.push_back(QStringLiteral("amcheck: %1").arg(e.engineText()));
+        }
+    }
+    const QString checksums = db.scalarText(QStringLiteral("SELECT current_setting('data_checksums')"), {}, QString());
+    report.notes.push_back(checksums == u"on"
+            ? QStringLiteral("table pages carry checksums: the server refuses a damaged page when it reads it")
+            : QStringLiteral("the cluster keeps no page checksums: damaged table pages are not detectable here"));
     return report;
 }
 

@@ -62,6 +62,18 @@ struct CheckReport {
     bool healthy() const { return problems.empty() && status.state == SchemaStatus::State::Current; }
 };
 CheckReport checkSchema(Database &db);
+
+// The engine's own check of the stored pages. SQLite: `PRAGMA integrity_check` (Full) or
+// `quick_check` (Quick: pages and records, not index contents). PostgreSQL: invalid or unfinished
+// indexes from the catalogue, the B-tree structure of every index where the amcheck extension is
+// installed, and whether the cluster keeps page checksums.
+enum class IntegrityDepth { Quick, Full };
+struct IntegrityReport {
+    std::vector<QString> problems;
+    std::vector<QString> notes; // what was checked, and what could not be
+    bool healthy() const { return problems.empty(); }
+};
+IntegrityReport checkIntegrity(Database &db, IntegrityDepth depth = IntegrityDepth::Full);
 CheckReport checkSchema(Database &db, const std::vector<Migration> &steps);
 
 } // namespace lis

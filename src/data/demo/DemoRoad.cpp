@@ -352,9 +352,8 @@ void RoadWriter::flush()
         w->flush();
 }
 
-void RoadWriter::finish()
+void RoadWriter::syncSequences()
 {
-    flush();
     for (IdBlock *b : { &m_patientIds, &m_registrationIds, &m_admissionIds, &m_orderIds, &m_requestIds, &m_resultIds })
         b->sync();
 }

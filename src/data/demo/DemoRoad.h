@@ -96,8 +96,8 @@ public:
     // No stage of the road is stamped later than this moment (the server's now on the last day).
     void setCap(const QDateTime &cap) { m_cap = cap; }
     void flush();
-    // Moves the sequences past the ids handed out.
-    void finish();
+    // Moves the sequences past the ids handed out so far; called inside the batch's transaction.
+    void syncSequences();
 
     Rng &rng() { return m_rng; }
     qint64 requests() const { return m_requests; }

@@ -68,6 +68,11 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
         throw DbError(DbError::Kind::Other, QStringLiteral("generate: --days must be at least 1"));
     if (options.requestsPerDay < 1)
         throw DbError(DbError::Kind::Other, QStringLiteral("generate: the number of requests per day must be at least 1"));
+    // Writing a year of rows into a damaged file would bury the damage under new data.
+    const IntegrityReport integrity = checkIntegrity(db, IntegrityDepth::Quick);
+    if (!integrity.healthy())
+        throw DbError(DbError::Kind::Other,
+            QStringLiteral("generate refuses a damaged database (%1); restore it from a backup").arg(integrity.problems.front()));
     if (db.scalarText(QStringLiteral("SELECT COUNT(*) FROM BM_YGBM00 WHERE XKH000 = '0001'")) == u"0")
         throw DbError(DbError::Kind::Other, QStringLiteral("generate needs the demo hospital: run seed-demo on this database first"));
 
@@ -161,15 +166,17 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
         for (const auto &pv : planned)
             for (const auto &tube : pv.tubes)
                 road.writeTube(pv.visit, tube);
+        // The sequences move past the day's ids inside the day's transaction: a run stopped at any
+        // point (killed, cancelled, a failed insert, the server gone) leaves whole days with their
+        // sequences ahead of every stored id, and the interrupted day not at all.
         road.flush();
+        road.syncSequences();
         tx.commit();
         progress(QStringLiteral("day %1").arg(dateText(day)), dayIndex + 1, options.days);
     }
-    {
-        Transaction tx(db);
-        road.finish();
-        tx.commit();
-    }
+    // The planner's statistics follow the new volume; without them the look-ups of previous results
+    // read every result of an item.
+    db.refreshStatistics(Database::Statistics::AfterLoad);
     result.requests = road.requests();
     result.results = road.results();
     result.patients = road.patients();

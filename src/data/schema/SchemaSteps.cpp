@@ -31,6 +31,26 @@ Migration ageFunctions(const SchemaModel &before)
     return m;
 }
 
+// Indexes of the report-date paths (workload by report date and item, the critical values of a
+// period, the results reported on a date) and of the interactive look-ups that had none: the
+// results of one sample in either result table, and the requests reported on a date. The
+// workload index holds the item too, so that counting a year by item and month reads the index only.
+Migration queryPathIndexes()
+{
+    Migration m;
+    m.description = QStringLiteral("indexes for the report-date and sample look-ups");
+    const auto add = [&](const char *name, const char *tableName, const char *columns) {
+        m.indexes.push_back(index(QString::fromLatin1(name), QString::fromLatin1(tableName), QString::fromLatin1(columns)));
+    };
+    add("IX_JY_JYJG00_BGRQ", "JY_JYJG00", "BGRQ00, BGXMID");
+    add("IX_JY_JYJG00_CRITICAL", "JY_JYJG00", "SFCJJZ, BGRQ00");
+    add("IX_JY_JYJG00_SAMPLE", "JY_JYJG00", "PYRQ00, YBH000");
+    add("IX_JY_JYJG00_TEMP_SAMPLE", "JY_JYJG00_TEMP", "PYRQ00, YBH000");
+    add("IX_JY_JYJG00_TEMP_BGRQ", "JY_JYJG00_TEMP", "BGRQ00, BGXMID");
+    add("IX_JY_YW0000_CBGRQ", "JY_YW0000", "CBGRQ0");
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -41,6 +61,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(testTeams());
     steps.push_back(ageFunctions(schemaModel(steps)));
     steps.push_back(shortCodeFunctions());
+    steps.push_back(queryPathIndexes());
     return steps;
 }
 
