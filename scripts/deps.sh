@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libsqlite3-dev rime-data-wubi rime-data-luna-pinyin rime-data-pinyin-simp fonts-noto-cjk
+  libicu-dev libsqlite3-dev libpq-dev rime-data-wubi rime-data-luna-pinyin rime-data-pinyin-simp fonts-noto-cjk
   libsodium-dev libzint-dev
   postgresql-15 postgresql-client-15
   poppler-utils zbar-tools xvfb xauth imagemagick

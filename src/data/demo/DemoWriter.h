@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/BulkWriter.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -9,35 +10,23 @@
 
 namespace lis::demo {
 
-// Bulk insert into one table of the schema: values are converted to the column's type (PostgreSQL
-// refuses an integer bound to a text column), rows are buffered and sent as multi-row INSERTs
-// through prepared statements. A column the schema does not have is refused at once, so the demo
-// data cannot drift silently from the tables.
+// Demo rows for one table of the schema, written through the bulk writer. The columns are checked
+// against the schema at once, so the demo data cannot drift silently from the tables, and each
+// value is written in its column's type (PostgreSQL refuses an integer for a text column).
 class RowWriter {
 public:
-    RowWriter(Database &db, const SchemaModel &model, const QString &table, const QStringList &columns, int maxRowsPerStatement = 64);
+    RowWriter(Database &db, const SchemaModel &model, const QString &table, const QStringList &columns);
     ~RowWriter();
     RowWriter(const RowWriter &) = delete;
     RowWriter &operator=(const RowWriter &) = delete;
 
     void add(const QVariantList &values);
     void flush();
-    qint64 written() const { return m_written + qint64(m_pending.size() / m_columns.size()); }
-    const QString &table() const { return m_table; }
+    qint64 written() const;
+    const QString &table() const;
 
 private:
-    QVariant convert(const QVariant &value, int column) const;
-    Statement &statementFor(int rows);
-
-    Database &m_db;
-    QString m_table;
-    QStringList m_columns;
-    std::vector<ColumnType> m_types;
-    int m_batch = 1;
-    QVariantList m_pending;
-    qint64 m_written = 0;
-    std::unique_ptr<Statement> m_single;
-    std::unique_ptr<Statement> m_multi;
+    std::unique_ptr<BulkWriter> m_bulk;
 };
 
 // Ids for explicit inserts, taken from the column's sequence when it has one: the first id is the
