@@ -229,7 +229,7 @@ void LoginDialog::apply(const LoginStep &step)
         m_endProgram = true;
         // The whole engine text goes to the error output: the box shows its first line only.
         if (step.fatal && !step.fatal->details.isEmpty())
-            std::fprintf(stderr, "lis: %s\n%s\n", qPrintable(step.fatal->text), qPrintable(step.fatal->details));
+            std::fprintf(stderr, "lis: %s\n%s\n", qPrintable(step.fatal->text.section(u'\n', 0, 0)), qPrintable(step.fatal->details));
         if (m_showFatal && step.fatal)
             m_ui.error(step.fatal->text, step.fatal->caption);
         done(QDialog::Rejected);
