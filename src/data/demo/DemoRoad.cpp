@@ -25,14 +25,49 @@ double Rng::gauss()
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
 }
 
+namespace {
+
+// Writes value as exactly `width` decimal digits at `out`.
+void putDigits(QChar *out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+} // namespace
+
+// Both are called for every row written, so they format the digits directly instead of going
+// through the locale's pattern parser; the text is the same as QDate/QTime::toString would give.
 QString dateText(const QDate &d)
 {
-    return d.toString(QStringLiteral("yyyyMMdd"));
+    int year = 0, month = 0, day = 0;
+    if (!d.isValid())
+        return QString();
+    d.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    QString text(8, Qt::Uninitialized);
+    QChar *out = text.data();
+    putDigits(out, year, 4);
+    putDigits(out + 4, month, 2);
+    putDigits(out + 6, day, 2);
+    return text;
 }
 
 QString timeText(const QTime &t)
 {
-    return t.toString(QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        return QString();
+    QString text(8, Qt::Uninitialized);
+    QChar *out = text.data();
+    putDigits(out, t.hour(), 2);
+    out[2] = u':';
+    putDigits(out + 3, t.minute(), 2);
+    out[5] = u':';
+    putDigits(out + 6, t.second(), 2);
+    return text;
 }
 
 namespace {
@@ -263,6 +298,23 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
     const QDateTime measuredAt = capped(numberedAt.addSecs(60 * m_rng.between(5, 35)));
     const QDateTime reviewedAt = capped(measuredAt.addSecs(60 * m_rng.between(5, 50)));
 
+    // Each stage's date and time are formatted once per tube, not once per row that carries them.
+    const QString requestedDate = dateText(requested.date());
+    const QString requestedTime = timeText(requested.time());
+    const QString collectedDate = dateText(collectedAt.date());
+    const QString collectedTime = timeText(collectedAt.time());
+    const QString signedDate = dateText(signedAt.date());
+    const QString signedTime = timeText(signedAt.time());
+    const QString numberedDate = dateText(numberedAt.date());
+    const QString numberedTime = timeText(numberedAt.time());
+    const QString measuredDate = dateText(measuredAt.date());
+    const QString measuredTime = timeText(measuredAt.time());
+    const QString measuredStamp = measuredDate + u' ' + measuredTime;
+    const QString reviewedDate = dateText(reviewedAt.date());
+    const QString reviewedTime = timeText(reviewedAt.time());
+    const QString sexText(QChar(p.sex));
+    const QDate birthDate = procs::parseDateText(p.birth);
+
     const QString barcode = collected ? nextBarcode(tube.category) : QString();
     const int collector = visit.inpatient ? kWardNurse : kCollectionClerk;
     const QString patientType = visit.inpatient ? QStringLiteral("1") : QStringLiteral("0");
@@ -281,31 +333,28 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
         if (numbered) {
             auto it = samples.find(instrument);
             if (it == samples.end())
-                it = samples.emplace(instrument, nextSample(instrument, dateText(numberedAt.date()))).first;
+                it = samples.emplace(instrument, nextSample(instrument, numberedDate)).first;
             sample = it->second;
         }
         const qint64 order = m_orderIds.next();
         const qint64 request = m_requestIds.next();
         const QString orderState = st == 0 ? QStringLiteral("0") : (st == 1 || st == 3) ? QStringLiteral("1") : QStringLiteral("2");
         const bool executed = orderState == u"2";
-        m_ordersOut->add({ order, group, p.id, visit.id, visit.number, patientType, p.name, QString(QChar(p.sex)), p.birth, t->id, 1,
-            executed ? 1 : 0, t->price, t->price, orderState, kLaboratory, visit.doctor, visit.department,
-            orNull(visit.inpatient, visit.ward), dateText(requested.date()), timeText(requested.time()), visit.diagnosis, QString(),
-            orNull(executed, kTechnician), orNull(executed, dateText(signedAt.date())), orNull(executed, timeText(signedAt.time())),
-            QString::fromLatin1(t->specimen), tube.urgent ? QStringLiteral("Y") : QStringLiteral("N") });
-        m_requestsOut->add({ request, order, group, t->id, p.id, p.name, QString(QChar(p.sex)), p.birth, orNull(visit.inpatient, visit.bed),
-            patientType, visit.id, visit.number, QStringLiteral("N"), dateText(requested.date()), timeText(requested.time()),
-            visit.department, orNull(visit.inpatient, visit.ward), visit.doctor, visit.diagnosis, visit.doctor, QStringLiteral("1"),
+        m_ordersOut->add({ order, group, p.id, visit.id, visit.number, patientType, p.name, sexText, p.birth, t->id, 1, executed ? 1 : 0,
+            t->price, t->price, orderState, kLaboratory, visit.doctor, visit.department, orNull(visit.inpatient, visit.ward), requestedDate,
+            requestedTime, visit.diagnosis, QString(), orNull(executed, kTechnician), orNull(executed, signedDate),
+            orNull(executed, signedTime), QString::fromLatin1(t->specimen), tube.urgent ? QStringLiteral("Y") : QStringLiteral("N") });
+        m_requestsOut->add({ request, order, group, t->id, p.id, p.name, sexText, p.birth, orNull(visit.inpatient, visit.bed), patientType,
+            visit.id, visit.number, QStringLiteral("N"), requestedDate, requestedTime, visit.department,
+            orNull(visit.inpatient, visit.ward), visit.doctor, visit.diagnosis, visit.doctor, QStringLiteral("1"),
             collected ? QStringLiteral("2") : QStringLiteral("0"), QString::fromLatin1(t->specimen), orNull(collected, barcode),
-            orNull(collected, m_collectionPrefix), orNull(collected, dateText(collectedAt.date())),
-            orNull(collected, timeText(collectedAt.time())), orNull(collected, collector), orNull(collected, collector),
-            orNull(signedIn || returned, dateText(signedAt.date())), orNull(signedIn || returned, timeText(signedAt.time())),
-            orNull(returned, tube.returnReason), orNull(numbered, instrument), orNull(numbered, sample),
-            orNull(numbered, dateText(numberedAt.date())), orNull(numbered, timeText(numberedAt.time())), QString(state),
+            orNull(collected, m_collectionPrefix), orNull(collected, collectedDate), orNull(collected, collectedTime),
+            orNull(collected, collector), orNull(collected, collector), orNull(signedIn || returned, signedDate),
+            orNull(signedIn || returned, signedTime), orNull(returned, tube.returnReason), orNull(numbered, instrument),
+            orNull(numbered, sample), orNull(numbered, numberedDate), orNull(numbered, numberedTime), QString(state),
             orNull(numbered, reporter), orNull(reviewed, kReviewer), orNull(numbered, reviewed ? kReviewer : reporter),
-            orNull(reviewed, dateText(reviewedAt.date())), orNull(reviewed, timeText(reviewedAt.time())),
-            tube.urgent ? QStringLiteral("Y") : QStringLiteral("N"), printed ? 1 : 0, orNull(collected, QStringLiteral("合格")),
-            QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N") });
+            orNull(reviewed, reviewedDate), orNull(reviewed, reviewedTime), tube.urgent ? QStringLiteral("Y") : QStringLiteral("N"),
+            printed ? 1 : 0, orNull(collected, QStringLiteral("合格")), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N") });
         ++m_requests;
         // sign-in by the laboratory is recorded in BBSDR0 as well (collector until then)
         if (!numbered)
@@ -325,14 +374,12 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
 
             // Reference columns as the database side fills them for a bound row.
             const ItemReferences &refs = m_references[itemId];
-            const procs::ReferencePatient who { QString(QChar(p.sex)), procs::parseDateText(p.birth), numberedAt.date(),
-                QString::fromLatin1(t->specimen) };
+            const procs::ReferencePatient who { sexText, birthDate, numberedAt.date(), QString::fromLatin1(t->specimen) };
             const procs::ReferenceFill fill = procs::computeReferenceFill(value, refs.switches, who, refs.rows);
-            QVariantList row = { request, dateText(numberedAt.date()), sample, barcode, t->id, itemId, instrument, value,
+            QVariantList row = { request, numberedDate, sample, barcode, t->id, itemId, instrument, value,
                 item->type == 'C' ? QVariant() : QVariant(value), QString::fromUtf8(item->unit), fill.CKXX00, fill.CKSX00, fill.CKFW00,
                 fill.JGZCBZ, fill.JJZSX0, fill.JJZXX0, fill.SFCJJZ, QStringLiteral("Y"), QStringLiteral("Y"), (sampleNumber - 1) / 10 + 1,
-                (sampleNumber - 1) % 10 + 1, measuredAt.toString(QStringLiteral("yyyyMMdd HH:mm:ss")), dateText(measuredAt.date()),
-                timeText(measuredAt.time()), reporter };
+                (sampleNumber - 1) % 10 + 1, measuredStamp, measuredDate, measuredTime, reporter };
             if (reviewed) {
                 row << kReviewer << m_resultIds.next();
                 m_finalOut->add(row);
