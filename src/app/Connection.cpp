@@ -141,7 +141,7 @@ ConnectOutcome connectDatabase(AppContext &ctx, const QString &workNumberIn, con
     // 3. Bootstrap connection. The embedded database must exist: a mistyped SERVERNAME is refused
     // with the path it names rather than answered with a new, empty database.
     if (!postgres && target != QLatin1String(":memory:") && !QFileInfo(target).isFile())
-        return fatal(QStringLiteral("第一次连接数据库失败！"), connection_text::noDatabaseFile(target));
+        return fatal(QStringLiteral("第一次连接数据库失败！"), app::texts::connection::noDatabaseFile(target));
     std::unique_ptr<Database> boot;
     try {
         OpenOptions o;

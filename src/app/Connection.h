@@ -22,6 +22,8 @@
 //
 // The bootstrap connection is closed when the working connection stands.
 
+#include "app/AppTexts.h"
+
 #include <QString>
 
 namespace lis {
@@ -29,12 +31,6 @@ namespace lis {
 struct AppContext;
 class Database;
 
-namespace connection_text {
-inline QString noDatabaseFile(const QString &path)
-{
-    return QStringLiteral("数据库文件不存在：%1").arg(path);
-}
-} // namespace connection_text
 
 struct ConnectOptions {
     // Workstation address written into XT_XTLJ00.IP0000; empty: the session's address, else the

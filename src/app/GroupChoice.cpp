@@ -29,7 +29,7 @@ GroupChoiceOffer groupChoiceOffer(Database &db, const Session &session)
 {
     GroupChoiceOffer offer;
     offer.groups = choosableTestGroups(db, session.staffId);
-    offer.current = session.hasTestGroup() ? session.testGroupName : group_text::noneChosen();
+    offer.current = session.hasTestGroup() ? session.testGroupName : app::texts::group::noneChosen();
     const auto it
         = std::find_if(offer.groups.begin(), offer.groups.end(), [&](const TestGroup &g) { return g.code == session.testGroupCode; });
     offer.currentRow = it == offer.groups.end() ? 0 : int(it - offer.groups.begin());
@@ -64,7 +64,7 @@ bool revalidateTestGroup(Database &db, Session &session)
 
 QString testGroupStatusText(const Session &session)
 {
-    return session.hasTestGroup() ? group_text::statusPrefix() + session.testGroupName : QString();
+    return session.hasTestGroup() ? app::texts::group::statusPrefix() + session.testGroupName : QString();
 }
 
 QStringList testGroupInstruments(Database &db, const Session &session)

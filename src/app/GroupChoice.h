@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppTexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,43 +11,6 @@ namespace lis {
 
 class Database;
 struct Session;
-
-namespace group_text {
-inline QString caption()
-{
-    return QStringLiteral("选择检验小组");
-}
-inline QString prompt()
-{
-    return QStringLiteral("请选择本次工作的检验小组：");
-}
-// Line under the list: the team the session has now (Escape keeps it).
-inline QString currentLabel()
-{
-    return QStringLiteral("当前小组：");
-}
-inline QString okButton()
-{
-    return QStringLiteral("确定(&O)");
-}
-inline QString cancelButton()
-{
-    return QStringLiteral("取消(&C)");
-}
-inline QString noneChosen()
-{
-    return QStringLiteral("（未选择小组）");
-}
-inline QString statusPrefix()
-{
-    return QStringLiteral("小组:");
-}
-// Shown instead of the list when there is nothing to choose.
-inline QString noGroups()
-{
-    return QStringLiteral("没有可选择的检验小组，请在\u201c用户小组维护\u201d中设置！");
-}
-} // namespace group_text
 
 // A test team of JY_JYXZSZ.
 struct TestGroup {
@@ -64,9 +29,9 @@ std::vector<TestGroup> choosableTestGroups(Database &db, qint64 staffId);
 struct GroupChoiceOffer {
     std::vector<TestGroup> groups;
     int currentRow = 0;
-    QString caption = group_text::caption();
-    QString prompt = group_text::prompt();
-    QString current = group_text::noneChosen(); // the session's current team as text
+    QString caption = app::texts::group::caption();
+    QString prompt = app::texts::group::prompt();
+    QString current = app::texts::group::noneChosen(); // the session's current team as text
     bool empty() const { return groups.empty(); }
 };
 GroupChoiceOffer groupChoiceOffer(Database &db, const Session &session);

@@ -13,13 +13,13 @@
 
 namespace lis {
 
-QString login_text::unknownHospital(const QString &hospitalId)
+QString app::texts::login::unknownHospital(const QString &hospitalId)
 {
     return QStringLiteral("您所登录科室的医院ID：(") + hospitalId + QStringLiteral(")不在系统中") + QStringLiteral("\r\n")
         + QStringLiteral("请联系管理员检查科室是否维护错误！");
 }
 
-QString login_text::forCode(qint64 code)
+QString app::texts::login::forCode(qint64 code)
 {
     switch (code) {
     case user_check::kUnknownUser:
@@ -235,25 +235,25 @@ QString LoginFlow::fixedWorkNumber() const
 
 QString LoginFlow::openingNotice() const
 {
-    return m_mode == Mode::Login && m_ctx.config.login.onQueryReplica() ? login_text::queryReplicaNotice() : QString();
+    return m_mode == Mode::Login && m_ctx.config.login.onQueryReplica() ? app::texts::login::queryReplicaNotice() : QString();
 }
 
 QString LoginFlow::caption() const
 {
     switch (m_mode) {
     case Mode::Login:
-        return login_text::title();
+        return app::texts::login::title();
     case Mode::Switch:
-        return login_text::switchCaption();
+        return app::texts::login::switchCaption();
     case Mode::Lock:
-        return login_text::lockCaption(m_ctx.session.staffName);
+        return app::texts::login::lockCaption(m_ctx.session.staffName);
     }
     return {};
 }
 
 QString LoginFlow::okButtonText() const
 {
-    return m_mode == Mode::Lock ? login_text::unlockButton() : login_text::okButton();
+    return m_mode == Mode::Lock ? app::texts::login::unlockButton() : app::texts::login::okButton();
 }
 
 std::optional<LoginFlow::AutoFill> LoginFlow::autoFill() const
@@ -284,7 +284,7 @@ LoginStep LoginFlow::check(const QString &typedWorkNumber, const QString &passwo
     if (!password.isEmpty()) {
         if (++m_attempts >= 6) {
             step.kind = LoginStep::Kind::Fatal;
-            step.fatal = FatalCondition { login_text::tooManyAttempts(), Interaction::systemCaption() };
+            step.fatal = FatalCondition { app::texts::login::tooManyAttempts(), Interaction::systemCaption() };
             return step;
         }
     }
@@ -293,7 +293,7 @@ LoginStep LoginFlow::check(const QString &typedWorkNumber, const QString &passwo
     m_workNumber = workNumber;
     if (workNumber == QLatin1String("SUPER")) {
         step.kind = LoginStep::Kind::Refused;
-        step.label = login_text::superRefused();
+        step.label = app::texts::login::superRefused();
         step.focus = LoginFocus::WorkNumber;
         return step;
     }
@@ -315,7 +315,7 @@ LoginStep LoginFlow::check(const QString &typedWorkNumber, const QString &passwo
     step.code = code;
     if (code <= 0) {
         step.kind = LoginStep::Kind::Refused;
-        step.label = login_text::forCode(code);
+        step.label = app::texts::login::forCode(code);
         switch (code) {
         case user_check::kUnknownUser:
             m_loginType = login_type::workNumber();
@@ -370,7 +370,7 @@ LoginStep LoginFlow::confirm(const QString &typedWorkNumber, const QString &pass
     LoginStep step;
     if (workNumber.isEmpty()) {
         step.kind = LoginStep::Kind::Refused;
-        step.label = login_text::enterWorkNumber();
+        step.label = app::texts::login::enterWorkNumber();
         step.focus = LoginFocus::WorkNumber;
         return step;
     }
@@ -388,13 +388,13 @@ LoginStep LoginFlow::confirm(const QString &typedWorkNumber, const QString &pass
     }
     if (departmentIndex >= static_cast<int>(m_departments.size())) {
         step.kind = LoginStep::Kind::Refused;
-        step.label = login_text::chooseDepartment();
+        step.label = app::texts::login::chooseDepartment();
         step.focus = LoginFocus::Department;
         return step;
     }
     if (!hasSubsystemRight(m_ctx.database(), m_ctx.session.systemCode, workNumber)) {
         step.kind = LoginStep::Kind::Refused;
-        step.label = login_text::noSubsystemRight();
+        step.label = app::texts::login::noSubsystemRight();
         step.focus = LoginFocus::WorkNumber;
         return step;
     }
@@ -435,7 +435,7 @@ LoginStep LoginFlow::finish(const QString &, const LoginDepartment &department)
     if (!registerServiceWindow(db, m_ui, next)) {
         closeSessionLog(db, next, SessionEnd::SwitchUser);
         step.kind = LoginStep::Kind::Refused;
-        step.label = login_text::windowRefused();
+        step.label = app::texts::login::windowRefused();
         step.focus = LoginFocus::WorkNumber;
         return step;
     }
@@ -443,7 +443,7 @@ LoginStep LoginFlow::finish(const QString &, const LoginDepartment &department)
     if (db.scalarText(QStringLiteral("SELECT COUNT(1) FROM XT_YYXX00 WHERE YYID00 = ?"), { hospital }) == QLatin1String("0")) {
         closeSessionLog(db, next, SessionEnd::ProgramExit);
         step.kind = LoginStep::Kind::Fatal;
-        step.fatal = FatalCondition { login_text::unknownHospital(hospital), login_text::warningCaption() };
+        step.fatal = FatalCondition { app::texts::login::unknownHospital(hospital), app::texts::login::warningCaption() };
         return step;
     }
 

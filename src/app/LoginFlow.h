@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppConfig.h"
+#include "app/AppTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,93 +60,6 @@ std::vector<LoginDepartment> loginDepartments(
 // True when the user (by work number) may use the subsystem: a group of the user holds it
 // (XT_ZBQX00) or the user holds one of its modules (VW_XT_YHMKQX).
 bool hasSubsystemRight(Database &db, const QString &systemCode, const QString &workNumber);
-
-// Texts of the login windows.
-namespace login_text {
-inline QString title()
-{
-    return QStringLiteral("系统友好登陆");
-}
-inline QString systemTitle()
-{
-    return QStringLiteral("检 验 管 理 系 统");
-}
-inline QString queryReplicaNotice()
-{
-    return QStringLiteral("请注意：您当前登录的是查询库!");
-}
-inline QString tooManyAttempts()
-{
-    return QStringLiteral("五次登录不成功,退出系统!");
-}
-inline QString superRefused()
-{
-    return QStringLiteral("该系统不能以\"超级用户\"的身份登录！");
-}
-inline QString enterWorkNumber()
-{
-    return QStringLiteral("请输入用户名（胸卡号）！");
-}
-inline QString chooseDepartment()
-{
-    return QStringLiteral("请选择正确的部门！");
-}
-inline QString noSubsystemRight()
-{
-    return QStringLiteral("该员工无权操作该系统！");
-}
-inline QString noReviewRight()
-{
-    return QStringLiteral("该员工无检验审核权限！");
-}
-inline QString windowRefused()
-{
-    return QStringLiteral("无权在该部门操作该系统！");
-}
-inline QString escapeQuestion()
-{
-    return QStringLiteral("真得要退出该系统吗?");
-}
-inline QString escapeCaption()
-{
-    return QStringLiteral("退出系统");
-}
-inline QString exitQuestion()
-{
-    return QStringLiteral("    要退出该系统吗?   ");
-}
-inline QString exitCaption()
-{
-    return QStringLiteral("确认");
-}
-inline QString warningCaption()
-{
-    return QStringLiteral("警告");
-}
-inline QString okButton()
-{
-    return QStringLiteral("确定(&Y)");
-}
-inline QString exitButton()
-{
-    return QStringLiteral("退出(&X)");
-}
-inline QString unlockButton()
-{
-    return QStringLiteral("解锁(&Y)");
-}
-inline QString switchCaption()
-{
-    return QStringLiteral("注销");
-}
-inline QString lockCaption(const QString &staffName)
-{
-    return QStringLiteral("该系统被") + staffName + QStringLiteral("锁定");
-}
-QString unknownHospital(const QString &hospitalId);
-// Label text of a user-check result code (empty for success).
-QString forCode(qint64 code);
-} // namespace login_text
 
 // Character rules of the login fields: work numbers are digits and Latin letters; passwords are
 // the printable ASCII characters "!".."~" without the double quote, the single quote and the

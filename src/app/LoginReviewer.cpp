@@ -22,14 +22,14 @@ ReviewerLoginResult reviewerLogin(Database &db, Interaction &ui, Session &sessio
 {
     const QString workNumber = typedWorkNumber.trimmed().toUpper();
     if (workNumber.isEmpty())
-        return { false, login_text::enterWorkNumber() };
+        return { false, app::texts::login::enterWorkNumber() };
     if (!hasSubsystemRight(db, session.systemCode, workNumber))
-        return { false, login_text::noSubsystemRight() };
+        return { false, app::texts::login::noSubsystemRight() };
     if (!hasReviewRight(db, session.systemCode, workNumber))
-        return { false, login_text::noReviewRight() };
+        return { false, app::texts::login::noReviewRight() };
     const qint64 id = checkUser(db, ui, session.systemCode, login_type::workNumber(), workNumber, password);
     if (id <= 0)
-        return { false, login_text::forCode(id) };
+        return { false, app::texts::login::forCode(id) };
     const auto who = db.firstRow(QStringLiteral("SELECT XKH000, ZWXM00 FROM BM_YGBM00 WHERE YGBH00 = ?"), { id });
     session.reviewerId = id;
     session.reviewerWorkNumber = who ? who->text(QStringLiteral("XKH000")).trimmed().toUpper() : workNumber;
@@ -41,7 +41,7 @@ QString reviewerStatusText(const Session &session, const Parameters &params)
 {
     if (!session.hasReviewer() || params.getCS(QStringLiteral("JY_SFQYXTSYH"), QStringLiteral("N")) != QLatin1String("Y"))
         return {};
-    return reviewer_text::statusPrefix() + session.reviewerName;
+    return app::texts::reviewer::statusPrefix() + session.reviewerName;
 }
 
 } // namespace lis

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppTexts.h"
+
 #include <QString>
 
 namespace lis {
@@ -8,33 +10,6 @@ class Database;
 class Interaction;
 class Parameters;
 struct Session;
-
-namespace reviewer_text {
-inline QString caption()
-{
-    return QStringLiteral("审核用户登陆窗口");
-}
-inline QString userLabel()
-{
-    return QStringLiteral("用 户 名：");
-}
-inline QString passwordLabel()
-{
-    return QStringLiteral("密    码：");
-}
-inline QString okButton()
-{
-    return QStringLiteral("确认(Q)");
-}
-inline QString exitButton()
-{
-    return QStringLiteral("退出(&T)");
-}
-inline QString statusPrefix()
-{
-    return QStringLiteral("审核:");
-}
-} // namespace reviewer_text
 
 // The main-window module whose holders may review results.
 inline QString reviewModuleName()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppTexts.h"
 #include "core/Identifiers.h"
 
 #include <QString>
@@ -66,45 +67,5 @@ bool isSessionAction(const QString &name);
 
 // Name as module rights compare it: cut at the first "(" or "&".
 QString moduleRightName(const QString &componentName);
-
-// Main-window texts.
-namespace main_text {
-inline QString caption()
-{
-    return QStringLiteral("检验信息管理系统");
-}
-inline QString closeQuestion()
-{
-    return QStringLiteral("确定退出检验信息管理系统吗?");
-}
-inline QString closeCaption()
-{
-    return QStringLiteral("退出确认");
-}
-inline QString reportMenu()
-{
-    return QStringLiteral("报表");
-}
-inline QString integratedReports()
-{
-    return QStringLiteral("集成报表");
-}
-inline QString noticesItem()
-{
-    return QStringLiteral("消息查询(&R)");
-}
-inline QString skinItem()
-{
-    return QStringLiteral("系统换肤");
-}
-inline QString closeTab()
-{
-    return QStringLiteral("关闭");
-}
-inline QString noCalculator()
-{
-    return QStringLiteral("本机没有安装计算器程序(gnome-calculator、kcalc、galculator 或 xcalc)。");
-}
-} // namespace main_text
 
 } // namespace lis

@@ -87,13 +87,13 @@ std::optional<qint64> verifyReportTaker(
         return std::nullopt;
     const std::optional<qint64> found = staffIdOfWorkNumber(db, number);
     if (!found) {
-        ui.warn(urgent_text::unknownWorkNumber(), urgent_text::hintCaption());
+        ui.warn(app::texts::urgent::unknownWorkNumber(), app::texts::urgent::hintCaption());
         return std::nullopt;
     }
     const qint64 staffId = *found;
     const qint64 checked = checkUser(db, ui, systemCode, login_type::workNumber(), number, password);
     if (checked != staffId) {
-        ui.warn(urgent_text::wrongPassword(), urgent_text::hintCaption());
+        ui.warn(app::texts::urgent::wrongPassword(), app::texts::urgent::hintCaption());
         return std::nullopt;
     }
     return staffId;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppTexts.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -12,36 +14,6 @@ struct Session;
 
 // Urgent and critical report notification for clinical departments: finished urgent requests
 // (state 6 or 8) of the department or ward that nobody there has acknowledged yet.
-namespace urgent_text {
-inline QString question()
-{
-    return QStringLiteral("急诊-危急值 检验报告已完成,请查收!!!");
-}
-inline QString questionCaption()
-{
-    return QStringLiteral("询问");
-}
-inline QString unknownWorkNumber()
-{
-    return QStringLiteral("不存在该工号,请重新输入");
-}
-inline QString hintCaption()
-{
-    return QStringLiteral("提示");
-}
-inline QString wrongPassword()
-{
-    return QStringLiteral("密码错误！");
-}
-inline QString boxTitle()
-{
-    return QStringLiteral("请输入工号和密码");
-}
-inline QString listCaption()
-{
-    return QStringLiteral("急诊-危急值检验报告");
-}
-} // namespace urgent_text
 
 inline constexpr int kUrgentPollMs = 60000;
 inline constexpr int kLampBlinkMs = 300;
@@ -85,28 +57,6 @@ struct Notice {
     QString publishedTime;
     QString validUntil; // YYYYMMDD
 };
-namespace notice_text {
-inline QString windowCaption()
-{
-    return QStringLiteral("系统消息提示");
-}
-inline QString popupCaption()
-{
-    return QStringLiteral("系统消息");
-}
-inline QString greeting(const QString &name)
-{
-    return QStringLiteral("（") + name + QStringLiteral("），您好");
-}
-inline QString markRead()
-{
-    return QStringLiteral("已阅读(&R)");
-}
-inline QString noNotices()
-{
-    return QStringLiteral("没有有效的系统消息");
-}
-} // namespace notice_text
 
 qint64 countValidNotices(Database &db, const Session &session);
 // All valid notices (the notice window); descending publication order when XTXXSFJXPX is "Y".

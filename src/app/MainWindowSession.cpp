@@ -99,7 +99,7 @@ void applyShellRights(Database &db, qint64 staffId, const QString &systemCode, S
             state.enabledActions.insert(name);
     state.reports.clear();
     for (const auto &r : rights.reports)
-        state.reports.push_back({ main_text::reportMenu(), r.title, r.moduleCode });
+        state.reports.push_back({ app::texts::mainWindow::reportMenu(), r.title, r.moduleCode });
     state.photoPermission = state.isEnabled(actions::photoPermission());
 }
 

@@ -62,15 +62,15 @@ bool changePassword(Database &db, Interaction &ui, qint64 staffId, PasswordKind 
     const QString &newPassword, const QString &repeated)
 {
     if (!verifyPassword(db, staffId, kind, oldPassword)) {
-        ui.warn(password_text::oldWrong());
+        ui.warn(app::texts::password::oldWrong());
         return false;
     }
     if (newPassword != repeated) {
-        ui.warn(password_text::mismatch());
+        ui.warn(app::texts::password::mismatch());
         return false;
     }
     // An empty password is set only on an explicit yes: Enter on the question keeps the old one.
-    if (newPassword.isEmpty() && !ui.askDefaultNo(password_text::emptyQuestion()))
+    if (newPassword.isEmpty() && !ui.askDefaultNo(app::texts::password::emptyQuestion()))
         return false;
 
     const QString stored = password::hash(newPassword);
@@ -88,7 +88,7 @@ bool changePassword(Database &db, Interaction &ui, qint64 staffId, PasswordKind 
         break;
     }
     tx.commit();
-    ui.inform(password_text::changed());
+    ui.inform(app::texts::password::changed());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppTexts.h"
+
 #include <QDate>
 #include <QString>
 
@@ -8,69 +10,6 @@ namespace lis {
 class Database;
 class Interaction;
 struct Session;
-
-namespace password_text {
-inline QString changeCaption()
-{
-    return QStringLiteral("修改密码");
-}
-inline QString confirmCaption()
-{
-    return QStringLiteral("密码确认");
-}
-inline QString expiredTitle()
-{
-    return QStringLiteral("密码到期，请重新设置密码");
-}
-inline QString loginPassword()
-{
-    return QStringLiteral("登录密码");
-}
-inline QString secondPassword()
-{
-    return QStringLiteral("第二个密码");
-}
-inline QString icCardPassword()
-{
-    return QStringLiteral("IC卡密码");
-}
-inline QString passwordLabel()
-{
-    return QStringLiteral("密码：");
-}
-inline QString oldLabel()
-{
-    return QStringLiteral("旧密码：");
-}
-inline QString newLabel()
-{
-    return QStringLiteral("新密码：");
-}
-inline QString repeatLabel()
-{
-    return QStringLiteral("再确认：");
-}
-inline QString oldWrong()
-{
-    return QStringLiteral("旧密码输入有误，修改失败！");
-}
-inline QString mismatch()
-{
-    return QStringLiteral("新密码两次输入不一致，修改失败！");
-}
-inline QString emptyQuestion()
-{
-    return QStringLiteral("真的要把密码改为空吗");
-}
-inline QString changed()
-{
-    return QStringLiteral("密码修改成功！");
-}
-inline QString wrongPassword()
-{
-    return QStringLiteral("密码错误！");
-}
-} // namespace password_text
 
 // Password lifetime: XT_XTCS00 DLXTMMXQ days (absent, 0 or not a number: never expires) against
 // BM_YGBM00.MMQRRQ (YYYYMMDD). Due when the date is missing or more than that many days before

@@ -133,7 +133,7 @@ bool registerServiceWindow(Database &db, Interaction &ui, Session &session)
             QStringList names;
             for (const Row &w : windows)
                 names << w.text(QStringLiteral("CKMC00")).trimmed();
-            const auto choice = ui.askChoice(session_text::chooseWindow(), names, session_text::windowCaption());
+            const auto choice = ui.askChoice(app::texts::session::chooseWindow(), names, app::texts::session::windowCaption());
             if (!choice)
                 return false;
             const qsizetype at = names.indexOf(*choice);
@@ -141,7 +141,7 @@ bool registerServiceWindow(Database &db, Interaction &ui, Session &session)
                 return false;
             const Row &w = windows[static_cast<size_t>(at)];
             const QString oldState = w.text(QStringLiteral("ZT0000")).trimmed();
-            if (oldState == QLatin1String("1") && !ui.ask(w.text(QStringLiteral("CKMC00")).trimmed() + session_text::windowBusy()))
+            if (oldState == QLatin1String("1") && !ui.ask(w.text(QStringLiteral("CKMC00")).trimmed() + app::texts::session::windowBusy()))
                 return false;
             windowNo = w.text(QStringLiteral("CKBH00")).trimmed();
             db.exec(QStringLiteral("UPDATE BM_CKBM00 SET ZT0000 = '1' WHERE CKBH00 = ?"), { windowNo.toLongLong() });

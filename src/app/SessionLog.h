@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppTexts.h"
+
 #include <QString>
 
 namespace lis {
@@ -27,20 +29,5 @@ void closeSessionLog(Database &db, Session &session, SessionEnd end);
 // department's service windows is taken. Returns false when the user refused the registration;
 // the login then ends with "无权在该部门操作该系统！".
 bool registerServiceWindow(Database &db, Interaction &ui, Session &session);
-
-namespace session_text {
-inline QString chooseWindow()
-{
-    return QStringLiteral("请选择服务窗口");
-}
-inline QString windowCaption()
-{
-    return QStringLiteral("窗口登记");
-}
-inline QString windowBusy()
-{
-    return QStringLiteral("可能还在工作中！\r\n请确认该窗口已退出工作！");
-}
-} // namespace session_text
 
 } // namespace lis

@@ -62,19 +62,19 @@ std::optional<QString> checkQueryText(const QString &sql)
 {
     const QString plain = withoutTrailingSemicolons(blankLiteralsAndComments(sql));
     if (plain.isEmpty())
-        return sqltool_text::empty();
+        return app::texts::sqlTool::empty();
     if (plain.contains(QLatin1Char(';')))
-        return sqltool_text::onlySelect();
+        return app::texts::sqlTool::onlySelect();
     static const QRegularExpression start(QStringLiteral("^\\(*\\s*(SELECT|WITH)\\b"), QRegularExpression::CaseInsensitiveOption);
     if (!start.match(plain).hasMatch())
-        return sqltool_text::onlySelect();
+        return app::texts::sqlTool::onlySelect();
     // A WITH may carry a data-changing statement on PostgreSQL; the read-only transaction refuses it
     // anyway, but say so before running.
     static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE|CREATE|DROP|ALTER|TRUNCATE|GRANT|REVOKE|"
                                                            "ATTACH|DETACH|PRAGMA|VACUUM|REINDEX)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     if (writing.match(plain).hasMatch())
-        return sqltool_text::onlySelect();
+        return app::texts::sqlTool::onlySelect();
     return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ QStringList searchColumnChoices()
 
 QStringList directionChoices()
 {
-    return { personal_text::prefixMatch(), personal_text::bothSidesMatch() };
+    return { app::texts::personalSettings::prefixMatch(), app::texts::personalSettings::bothSidesMatch() };
 }
 
 QStringList defaultCollectionInfoItems()
@@ -62,7 +62,8 @@ PersonalSettings loadPersonalSettings(Database &db, qint64 staffId, const ShellU
     PersonalSettings s;
     s.inputMethod = current.inputMethod;
     s.searchColumn = current.searchColumn;
-    s.direction = current.matchDirection == QLatin1String("Y") ? personal_text::prefixMatch() : personal_text::bothSidesMatch();
+    s.direction = current.matchDirection == QLatin1String("Y") ? app::texts::personalSettings::prefixMatch()
+                                                               : app::texts::personalSettings::bothSidesMatch();
     bool ok = false;
     const int limit = current.rowLimit.trimmed().toInt(&ok);
     s.rowLimit = ok && limit > 0 ? limit : 30;
@@ -73,7 +74,7 @@ PersonalSettings loadPersonalSettings(Database &db, qint64 staffId, const ShellU
 
     std::vector<std::pair<int, QString>> stored;
     db.forEach(QStringLiteral("SELECT NAME00, VALUE0 FROM XT_YHCS00 WHERE YGBH00 = ? AND BZ0000 = ?"),
-        { staffId, personal_text::collectionRemark() }, [&](const Row &r) {
+        { staffId, app::texts::personalSettings::collectionRemark() }, [&](const Row &r) {
             bool isNumber = false;
             const int pos = r.text(QStringLiteral("VALUE0")).trimmed().toInt(&isNumber);
             stored.emplace_back(isNumber ? pos : 1000000, r.text(QStringLiteral("NAME00")).trimmed());
@@ -91,17 +92,17 @@ PersonalSettings loadPersonalSettings(Database &db, qint64 staffId, const ShellU
 std::optional<QString> checkPersonalSettings(const PersonalSettings &s, const QStringList &inputMethods)
 {
     if (s.inputMethod.trimmed().isEmpty())
-        return personal_text::emptyInputMethod();
+        return app::texts::personalSettings::emptyInputMethod();
     if (!inputMethods.contains(s.inputMethod.trimmed()))
-        return personal_text::invalidInputMethod();
+        return app::texts::personalSettings::invalidInputMethod();
     if (s.searchColumn.trimmed().isEmpty())
-        return personal_text::emptySearchColumn();
+        return app::texts::personalSettings::emptySearchColumn();
     if (!searchColumnChoices().contains(s.searchColumn.trimmed()))
-        return personal_text::invalidSearchColumn();
+        return app::texts::personalSettings::invalidSearchColumn();
     if (s.direction.trimmed().isEmpty())
-        return personal_text::emptyDirection();
+        return app::texts::personalSettings::emptyDirection();
     if (!directionChoices().contains(s.direction.trimmed()))
-        return personal_text::emptyDirection();
+        return app::texts::personalSettings::emptyDirection();
     return std::nullopt;
 }
 
@@ -115,7 +116,8 @@ bool savePersonalSettings(
     const QString inputMethod = s.inputMethod.trimmed().left(ShellUserSettings::kInputSettingWidth);
     const QString searchColumn = s.searchColumn.trimmed();
     const QString rowLimit = QString::number(s.rowLimit > 0 ? s.rowLimit : 30);
-    const QString direction = s.direction.trimmed() == personal_text::prefixMatch() ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString direction
+        = s.direction.trimmed() == app::texts::personalSettings::prefixMatch() ? QStringLiteral("Y") : QStringLiteral("N");
 
     Transaction tx(db);
     spBqYhcs00(db, staffId, inputMethod, searchColumn, rowLimit, direction);
@@ -127,8 +129,9 @@ bool savePersonalSettings(
         { "JYBGDPRT", s.reportPrinter },
         { "BB000PRT", s.specimenPrinter },
     };
-    const QString remarks[] = { personal_text::inpatientBarcodePrinter(), personal_text::outpatientBarcodePrinter(),
-        personal_text::reportPrinter(), personal_text::specimenPrinter() };
+    const QString remarks[]
+        = { app::texts::personalSettings::inpatientBarcodePrinter(), app::texts::personalSettings::outpatientBarcodePrinter(),
+              app::texts::personalSettings::reportPrinter(), app::texts::personalSettings::specimenPrinter() };
     Statement insert(db, QStringLiteral("INSERT INTO XT_YHCS00 (YGBH00, NAME00, VALUE0, BZ0000) VALUES (?, ?, ?, ?)"));
     for (int i = 0; i < 4; ++i)
         insert.exec({ staffId, QString::fromLatin1(printers[i].first), printers[i].second, remarks[i] });
@@ -138,7 +141,7 @@ bool savePersonalSettings(
         if (item.isEmpty())
             continue;
         remove.exec({ staffId, item });
-        insert.exec({ staffId, item, QString::number(i + 1), personal_text::collectionRemark() });
+        insert.exec({ staffId, item, QString::number(i + 1), app::texts::personalSettings::collectionRemark() });
     }
     tx.commit();
 
@@ -155,7 +158,7 @@ bool savePersonalSettings(
 
 QStringList labParameterFieldChoices()
 {
-    return { labparam_text::nameColumn(), labparam_text::valueColumn(), labparam_text::remarkColumn() };
+    return { app::texts::labParameters::nameColumn(), app::texts::labParameters::valueColumn(), app::texts::labParameters::remarkColumn() };
 }
 
 std::vector<LabParameter> queryLabParameters(Database &db, LabParameterField field, const QString &text)
@@ -182,7 +185,7 @@ bool saveLabParameters(Database &db, Interaction &ui, const std::vector<std::pai
 {
     for (const auto &[name, value] : changes) {
         if (value.size() > 500) {
-            ui.warn(labparam_text::tooLong(name));
+            ui.warn(app::texts::labParameters::tooLong(name));
             return false;
         }
     }

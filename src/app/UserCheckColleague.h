@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppTexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,54 +10,6 @@ namespace lis {
 
 class Database;
 class Interaction;
-
-namespace colleague_text {
-inline QString caption()
-{
-    return QStringLiteral("用户确认");
-}
-inline QString workNumberLabel()
-{
-    return QStringLiteral("工号：");
-}
-inline QString passwordLabel()
-{
-    return QStringLiteral("密码：");
-}
-inline QString notAllowed()
-{
-    return QStringLiteral("对不起，您的权限不够!");
-}
-inline QString wrongPassword()
-{
-    return QStringLiteral("密码不对!");
-}
-// Cancellation reason (TFrmJY_Password)
-inline QString reasonCaption()
-{
-    return QStringLiteral("撤销原因");
-}
-inline QString enterWorkNumber()
-{
-    return QStringLiteral("请输入工号");
-}
-inline QString reasonLabel()
-{
-    return QStringLiteral("撤销原因：");
-}
-inline QString unknownWorkNumber()
-{
-    return QStringLiteral("不存在该工号,请重新输入");
-}
-inline QString reasonMissing()
-{
-    return QStringLiteral("请填写撤销原因!");
-}
-inline QString hintCaption()
-{
-    return QStringLiteral("提示");
-}
-} // namespace colleague_text
 
 struct Colleague {
     qint64 staffId = 0;

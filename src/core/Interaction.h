@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CoreTexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,7 +42,7 @@ public:
     // Long work: progress and cancel. Returns false when the user cancelled.
     virtual bool progress(const QString &step, qint64 done, qint64 total) = 0;
 
-    static QString systemCaption() { return QStringLiteral("检 验 管 理 系 统"); }
+    static QString systemCaption() { return core::texts::messages::systemCaption(); }
 };
 
 } // namespace lis

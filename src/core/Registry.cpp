@@ -1,5 +1,7 @@
 #include "core/Registry.h"
 
+#include "core/CoreTexts.h"
+
 namespace lis {
 
 void Registry::addForm(const QString &name, Factory create, Mode mode)
@@ -46,9 +48,7 @@ QStringList Registry::actionNames() const
 
 QString formNotAvailableMessage(const QString &formName, const QString &function)
 {
-    if (function.isEmpty())
-        return QStringLiteral("功能窗体“T%1”在本系统中不存在,无法打开!").arg(formName);
-    return QStringLiteral("“%1”功能(窗体 T%2)在本系统中不存在,无法打开!").arg(function, formName);
+    return core::texts::registry::formNotAvailable(formName, function);
 }
 
 OpenDecision decideOpen(const Registry &registry, const QString &formName, const QStringList &openChildNames, const QString &function)

@@ -116,7 +116,7 @@ bool printList(const PrintEnvironment &env, const std::function<std::unique_ptr<
     try {
         const auto doc = make();
         if (doc->rows.empty()) {
-            env.ui.warn(labelText::noBarcodes());
+            env.ui.warn(printing::texts::label::noBarcodes());
             return false;
         }
         return sendToSink(env, *doc);
@@ -247,7 +247,7 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
 {
     const auto orders = parseOrderList(orderList);
     if (!orders) {
-        env.ui.warn(labelText::badOrderList());
+        env.ui.warn(printing::texts::label::badOrderList());
         return false;
     }
     if (orders->empty())
@@ -281,9 +281,9 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
         tubes[{ visit, prefix, r.text(QStringLiteral("BBID00")).trimmed(), QString() }].push_back(r.integer(QStringLiteral("JYYWID")));
     }
     if (!uncategorised.isEmpty())
-        env.ui.warn(labelText::noCategory(uncategorised.join(u'、')));
+        env.ui.warn(printing::texts::label::noCategory(uncategorised.join(u'、')));
     if (tubes.empty() && !anyLabelled) {
-        env.ui.warn(labelText::nothingToLabel());
+        env.ui.warn(printing::texts::label::nothingToLabel());
         return false;
     }
 
@@ -314,14 +314,14 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
         {
             Transaction trial(db);
             if (!store()) {
-                env.ui.warn(labelText::takenMeanwhile());
+                env.ui.warn(printing::texts::label::takenMeanwhile());
                 return false; // the guard rolls back
             }
             labels = loadTubeLabels(db, *orders);
         } // rolled back: nothing is stored before the labels are out
         LabelDocument doc(std::move(labels));
         if (doc.pageCount() == 0) {
-            env.ui.warn(labelText::nothingToLabel());
+            env.ui.warn(printing::texts::label::nothingToLabel());
             return false;
         }
         if (!sendToSink(env, doc))
@@ -330,7 +330,7 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
         if (!store()) {
             // Another workstation labelled these tubes while ours were printing: its labels hold.
             tx.rollback();
-            env.ui.warn(labelText::printedButTaken());
+            env.ui.warn(printing::texts::label::printedButTaken());
             return false;
         }
         tx.commit();
@@ -363,7 +363,7 @@ bool hzdTxmPrint(const PrintEnvironment &env, const QString &orderList, qint64)
 {
     const auto orders = parseOrderList(orderList);
     if (!orders) {
-        env.ui.warn(labelText::badOrderList());
+        env.ui.warn(printing::texts::label::badOrderList());
         return false;
     }
     return printList(env, [&] { return makeBarcodeReceipt(env.db, *orders); });
@@ -433,7 +433,7 @@ bool hzdPrint(const PrintEnvironment &env, const QString &registrationNo, const 
         orders = parseOrderList(quoted.join(u','));
     }
     if (!orders) {
-        env.ui.warn(labelText::badOrderList());
+        env.ui.warn(printing::texts::label::badOrderList());
         return false;
     }
     return printList(env, [&] { return makePickupVoucher(env.db, registrationNo, *orders); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PrintDocument.h"
+#include "printing/PrintingTexts.h"
 #include "printing/ReportPrinting.h"
 
 #include <QString>
@@ -91,33 +92,5 @@ bool hzdPrint(const PrintEnvironment &env, const QString &registrationNo, const 
 // The documents the three calls print, for previews and tests.
 std::unique_ptr<ListDocument> makeBarcodeReceipt(Database &db, const std::vector<qint64> &orders);
 std::unique_ptr<ListDocument> makePickupVoucher(Database &db, const QString &registrationNo, const std::vector<qint64> &orders);
-
-namespace labelText {
-inline QString badOrderList()
-{
-    return QStringLiteral("医嘱列表格式不对!");
-}
-inline QString noCategory(const QString &items)
-{
-    return QStringLiteral("该项目没有分配条形码类别，请与系统管理员联系!")
-        + (items.isEmpty() ? QString() : QStringLiteral("(%1)").arg(items));
-}
-inline QString nothingToLabel()
-{
-    return QStringLiteral("所选项目没有可打印的条形码!");
-}
-inline QString takenMeanwhile()
-{
-    return QStringLiteral("所选项目已被其他工作站处理，请刷新后重试!");
-}
-inline QString printedButTaken()
-{
-    return QStringLiteral("所选项目在打印期间已被其他工作站处理，刚打印的标签作废，请刷新后重试!");
-}
-inline QString noBarcodes()
-{
-    return QStringLiteral("所选项目还没有条形码!");
-}
-}
 
 } // namespace lis

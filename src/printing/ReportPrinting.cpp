@@ -230,7 +230,7 @@ void ReportDocument::paintPage(PageCanvas &c, int index) const
 bool printResult(const PrintEnvironment &env, const ReportRequest &request)
 {
     if (request.testDate.isEmpty() || request.firstSample.isEmpty() || request.lastSample.isEmpty()) {
-        env.ui.warn(reportText::badRange());
+        env.ui.warn(printing::texts::report::badRange());
         return false;
     }
     std::vector<ReportSample> samples;
@@ -247,7 +247,7 @@ bool printResult(const PrintEnvironment &env, const ReportRequest &request)
         return false;
     }
     if (samples.empty()) {
-        env.ui.warn(reportText::nothingToPrint());
+        env.ui.warn(printing::texts::report::nothingToPrint());
         return false;
     }
     LayoutChoice choice = chooseReportLayout(env.reportsDir.isEmpty() ? defaultReportsDir() : env.reportsDir, layoutName);

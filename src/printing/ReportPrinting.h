@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PrintDocument.h"
+#include "printing/PrintingTexts.h"
 #include "printing/ReportLayout.h"
 
 #include <QMap>
@@ -81,55 +82,5 @@ struct PrintEnvironment {
 // transaction every printed request still in "6" moves to "8" and its print count DYCS00 goes up
 // by one. A failed or cancelled output changes nothing. True when reports were printed.
 bool printResult(const PrintEnvironment &env, const ReportRequest &request);
-
-// The texts the report flow shows, so tests and windows agree on them.
-namespace reportText {
-inline QString nothingToPrint()
-{
-    return QStringLiteral("指定范围内没有可打印的报告!");
-}
-inline QString badRange()
-{
-    return QStringLiteral("样本号范围不完整");
-}
-}
-
-// Texts of the printing windows and the output choice.
-namespace printingText {
-inline QString noPrinter()
-{
-    return QStringLiteral("本机未安装打印机，请选择保存 PDF 文件的位置。");
-}
-inline QString selectReport()
-{
-    return QStringLiteral("请选择要打印的报告!");
-}
-inline QString selectRequests()
-{
-    return QStringLiteral("请选择要打印的项目!");
-}
-// What the label window shows when TxmPrint returns false, as the collection windows do.
-inline QString printError()
-{
-    return QStringLiteral("print error");
-}
-inline QString nothingFound()
-{
-    return QStringLiteral("查找不到记录!");
-}
-inline QString reportsFound(qsizetype n)
-{
-    return QStringLiteral("共 %1 份报告").arg(n);
-}
-inline QString requestsFound(qsizetype n)
-{
-    return QStringLiteral("共 %1 个检验项目").arg(n);
-}
-// After the inpatient labels went out.
-inline QString labelsPrinted()
-{
-    return QStringLiteral("条形码打印完成!");
-}
-}
 
 } // namespace lis

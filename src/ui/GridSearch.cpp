@@ -29,42 +29,6 @@ bool isRangeType(GridColumnType type)
 }
 
 namespace gridsearch {
-QString caption()
-{
-    return QStringLiteral("查询条件");
-}
-QString textPrompt(const QString &columnCaption)
-{
-    return QStringLiteral("请输入您要查找的  ") + columnCaption;
-}
-QString rangePrompt()
-{
-    return QStringLiteral("请输入要查找的范围:");
-}
-QString fromLabel()
-{
-    return QStringLiteral("自:");
-}
-QString toLabel()
-{
-    return QStringLiteral("止:");
-}
-QString okText()
-{
-    return QStringLiteral("确定(&Q)");
-}
-QString cancelText()
-{
-    return QStringLiteral("取消");
-}
-QString caseSensitiveText()
-{
-    return QStringLiteral("区分大小写");
-}
-QString notFoundText(const QString &key)
-{
-    return QStringLiteral("找不到“%1”").arg(key);
-}
 QDate defaultFromDate()
 {
     return QDate(1990, 1, 1);

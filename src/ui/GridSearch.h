@@ -16,17 +16,8 @@ enum class GridColumnType { Text, Date, Float, Int, SmallInt };
 QString gridColumnTypeName(GridColumnType type);
 bool isRangeType(GridColumnType type);
 
-// Texts of the search dialog.
+// Start values of the search dialog's limits.
 namespace gridsearch {
-QString caption(); // "查询条件"
-QString textPrompt(const QString &columnCaption); // "请输入您要查找的  " + caption
-QString rangePrompt(); // "请输入要查找的范围:"
-QString fromLabel(); // "自:"
-QString toLabel(); // "止:"
-QString okText(); // "确定(&Q)"
-QString cancelText(); // "取消"
-QString caseSensitiveText(); // "区分大小写"
-QString notFoundText(const QString &key);
 QDate defaultFromDate(); // 1990-01-01
 QDate defaultToDate(); // 2050-12-31
 QString defaultFromNumber(); // "-99999999"

@@ -58,7 +58,7 @@ TEST(GroupChoiceDialogGui, EnterTakesTheHighlightedTeamEscapeNone)
         ASSERT_EQ(dialog.list()->count(), 2);
         EXPECT_EQ(dialog.list()->item(0)->text(), u("01 | 生化组"));
         EXPECT_EQ(dialog.list()->currentRow(), 1); // starts on the current team
-        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblCurrent"))->text(), u("当前小组：") + group_text::noneChosen());
+        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblCurrent"))->text(), u("当前小组：") + app::texts::group::noneChosen());
         pressInDialog(Qt::Key_Up, Qt::Key_Return);
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_EQ(dialog.chosenRow(), 0);
@@ -125,6 +125,6 @@ TEST_F(GroupChoiceMainWindowTest, NoTeamsTellsTheUserAndKeepsNone)
     db().exec(QStringLiteral("DELETE FROM JY_JYXZSZ"));
     EXPECT_FALSE(runGroupChoice(app.database(), app.session, ui, nullptr));
     ASSERT_EQ(ui.texts_of(QStringLiteral("warn")).size(), 1);
-    EXPECT_EQ(ui.texts_of(QStringLiteral("warn")).first(), group_text::noGroups());
+    EXPECT_EQ(ui.texts_of(QStringLiteral("warn")).first(), app::texts::group::noGroups());
     EXPECT_FALSE(app.session.hasTestGroup());
 }

@@ -74,7 +74,7 @@ TEST_F(GroupChoiceTest, OfferStartsOnTheCurrentTeamAndEscapeKeepsIt)
     Session s = sessionOf(1);
     GroupChoiceOffer offer = groupChoiceOffer(db(), s);
     EXPECT_EQ(offer.currentRow, 0);
-    EXPECT_EQ(offer.current, group_text::noneChosen());
+    EXPECT_EQ(offer.current, app::texts::group::noneChosen());
 
     // Escape with no team: still none.
     EXPECT_FALSE(chooseTestGroup(s, offer, -1));

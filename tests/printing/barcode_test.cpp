@@ -105,7 +105,7 @@ TEST_F(LabelTest, TxmPrintStoresBarcodesAndPrintsScannableLabels)
     EXPECT_EQ(row->text(QStringLiteral("BBCYSJ")), QStringLiteral("09:30:00"));
     EXPECT_EQ(row->integer(QStringLiteral("BBCJR0")), 11);
     EXPECT_EQ(state(202), QStringLiteral("0"));
-    EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList { labelText::noCategory(QStringLiteral("血常规")) });
+    EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList { printing::texts::label::noCategory(QStringLiteral("血常规")) });
 
     // What the label shows comes from VW_JY_TXMCJD: three patient lines and the tube's items.
     const auto labels = loadTubeLabels(db(), { 9001 });
@@ -180,7 +180,7 @@ TEST_F(LabelTest, NoTransactionWhileLabelsPrintAndASecondWorkstationWinsTheTube)
     ASSERT_FALSE(otherCode.isEmpty());
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT TXM000 FROM JY_YW0000 WHERE JYYWID = 201")), otherCode);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT BBCJR0 FROM JY_YW0000 WHERE JYYWID = 201")).toLongLong(), 12);
-    EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList { labelText::printedButTaken() });
+    EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList { printing::texts::label::printedButTaken() });
     ASSERT_EQ(sink.pages.size(), 1u);
     EXPECT_EQ(otherSink.pages.size(), 1u);
 }
@@ -218,7 +218,7 @@ TEST_F(LabelTest, ReceiptAndPickupVoucherListTheTubes)
     const PrintEnvironment env { db(), ui, sink, tmp.path() };
     // Before labelling there is nothing to list.
     EXPECT_FALSE(hzdTxmPrint(env, QStringLiteral("'0','9001'"), 11));
-    EXPECT_EQ(ui.lastText(), labelText::noBarcodes());
+    EXPECT_EQ(ui.lastText(), printing::texts::label::noBarcodes());
     ASSERT_TRUE(txmPrint(env, QStringLiteral("'0','9001'"), 11));
     EXPECT_TRUE(hzdTxmPrint(env, QStringLiteral("'0','9001'"), 11));
     EXPECT_EQ(sink.lastTitle, QStringLiteral("示范医院检验条码回执单"));

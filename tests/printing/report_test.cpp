@@ -52,7 +52,7 @@ TEST_F(ReportTest, PrintingMovesReviewedRequestsToPrintedAndCountsPrints)
 
     // Printing "6" again finds nothing; reprinting "8" counts again and keeps the state.
     EXPECT_FALSE(printResult(env, range(QStringLiteral("XS0001"), QStringLiteral("XS0001"))));
-    EXPECT_EQ(ui.lastText(), reportText::nothingToPrint());
+    EXPECT_EQ(ui.lastText(), printing::texts::report::nothingToPrint());
     ASSERT_TRUE(printResult(env, range(QStringLiteral("XS0001"), QStringLiteral("XS0001"), QStringLiteral("8"))));
     EXPECT_EQ(state(101), QStringLiteral("8"));
     EXPECT_EQ(printCount(101), 2);

@@ -1,4 +1,5 @@
 #include "app/ui/AboutDialog.h"
+#include "app/AppTexts.h"
 
 #include "app/AppContext.h"
 #include "app/MainWindowActions.h"
@@ -14,8 +15,8 @@ namespace lis {
 AboutDialog::AboutDialog(AppContext &app, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("关于检验系统"));
-    auto *title = new QLabel(main_text::caption(), this);
+    setWindowTitle(app::texts::about::caption());
+    auto *title = new QLabel(app::texts::mainWindow::caption(), this);
     QFont f = title->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
@@ -23,20 +24,20 @@ AboutDialog::AboutDialog(AppContext &app, QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("程序版本:"), new QLabel(AppContext::programVersion(), this));
-    form->addRow(QStringLiteral("系统代码:"), new QLabel(AppContext::systemCode(), this));
+    form->addRow(app::texts::about::programVersion(), new QLabel(AppContext::programVersion(), this));
+    form->addRow(app::texts::about::systemCode(), new QLabel(AppContext::systemCode(), this));
     if (app.isConnected()) {
         QString schema;
         try {
             schema = inspectSchema(app.database()).versionText;
         } catch (const DbError &) {
         }
-        form->addRow(QStringLiteral("数据库:"),
+        form->addRow(app::texts::about::database(),
             new QLabel(app.database().dialect().name() + QStringLiteral("  ") + app.database().displayTarget(), this));
-        form->addRow(QStringLiteral("数据库版本:"), new QLabel(schema, this));
+        form->addRow(app::texts::about::schemaVersion(), new QLabel(schema, this));
     }
-    form->addRow(QStringLiteral("医院:"), new QLabel(app.session.hospitalName, this));
-    form->addRow(QStringLiteral("操作员:"),
+    form->addRow(app::texts::about::hospital(), new QLabel(app.session.hospitalName, this));
+    form->addRow(app::texts::about::operatorLabel(),
         new QLabel(app.session.staffName + QStringLiteral(" (") + app.session.workNumber + QStringLiteral(")"), this));
     form->addRow(QStringLiteral("Qt:"), new QLabel(QString::fromLatin1(qVersion()), this));
 

@@ -28,9 +28,9 @@ std::tuple<QLineEdit *, QLineEdit *, QLineEdit *> addChangeRows(QFormLayout *for
     auto *oldEdit = newPasswordEdit(parent, QStringLiteral("edtOld"));
     auto *newEdit = newPasswordEdit(parent, QStringLiteral("edtNew"));
     auto *repeatEdit = newPasswordEdit(parent, QStringLiteral("edtRepeat"));
-    form->addRow(password_text::oldLabel(), oldEdit);
-    form->addRow(password_text::newLabel(), newEdit);
-    form->addRow(password_text::repeatLabel(), repeatEdit);
+    form->addRow(app::texts::password::oldLabel(), oldEdit);
+    form->addRow(app::texts::password::newLabel(), newEdit);
+    form->addRow(app::texts::password::repeatLabel(), repeatEdit);
     chainOnEnter({ oldEdit, newEdit, repeatEdit }, ok);
     return { oldEdit, newEdit, repeatEdit };
 }
@@ -54,14 +54,14 @@ ChangePasswordDialog::ChangePasswordDialog(Database &db, const Session &session,
     , m_ui(this)
 {
     setObjectName(QStringLiteral("TfrmChangePasswd"));
-    setWindowTitle(password_text::changeCaption());
+    setWindowTitle(app::texts::password::changeCaption());
     auto *layout = new QVBoxLayout(this);
 
     auto *choice = new QGroupBox(this);
     auto *choiceLayout = new QHBoxLayout(choice);
-    m_login = new QRadioButton(m_icCard ? password_text::icCardPassword() : password_text::loginPassword(), choice);
+    m_login = new QRadioButton(m_icCard ? app::texts::password::icCardPassword() : app::texts::password::loginPassword(), choice);
     m_login->setObjectName(QStringLiteral("RBtnDLMM"));
-    m_second = new QRadioButton(password_text::secondPassword(), choice);
+    m_second = new QRadioButton(app::texts::password::secondPassword(), choice);
     m_second->setObjectName(QStringLiteral("RBtnPWD2"));
     m_login->setChecked(true);
     m_second->setVisible(params.getCS(QStringLiteral("XT_SFQYDEGMM"), QStringLiteral("N")) != QLatin1String("N") && !m_icCard);
@@ -103,16 +103,16 @@ ConfirmPasswordDialog::ConfirmPasswordDialog(Database &db, qint64 staffId, Page 
     , m_ui(this)
 {
     setObjectName(QStringLiteral("TFrmConfirmpasswd"));
-    setWindowTitle(password_text::confirmCaption());
+    setWindowTitle(app::texts::password::confirmCaption());
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     if (page == Page::Confirm) {
         m_confirm = newPasswordEdit(this);
-        form->addRow(password_text::passwordLabel(), m_confirm);
+        form->addRow(app::texts::password::passwordLabel(), m_confirm);
         layout->addLayout(form);
         chainOnEnter({ m_confirm }, [this] { onOk(); });
     } else {
-        auto *title = new QLabel(password_text::expiredTitle(), this);
+        auto *title = new QLabel(app::texts::password::expiredTitle(), this);
         title->setObjectName(QStringLiteral("lblExpired"));
         QFont f = title->font();
         f.setBold(true);
@@ -132,7 +132,7 @@ void ConfirmPasswordDialog::onOk()
         if (verifyPassword(m_db, m_staffId, PasswordKind::Login, m_confirm->text())) {
             accept();
         } else {
-            m_ui.warn(password_text::wrongPassword());
+            m_ui.warn(app::texts::password::wrongPassword());
             m_confirm->clear();
             m_confirm->setFocus();
         }

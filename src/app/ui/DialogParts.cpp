@@ -1,4 +1,5 @@
 #include "app/ui/DialogParts.h"
+#include "app/AppTexts.h"
 
 #include "ui/ui/WidgetInteraction.h"
 
@@ -38,8 +39,8 @@ CredentialFields addCredentialRows(QFormLayout *form, QWidget *parent, const QSt
 QDialogButtonBox *newOkCancelButtons(QDialog *dialog)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&Y)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+    buttons->button(QDialogButtonBox::Ok)->setText(app::texts::dialogs::ok());
+    buttons->button(QDialogButtonBox::Cancel)->setText(app::texts::dialogs::cancel());
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }

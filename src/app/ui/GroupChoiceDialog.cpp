@@ -36,13 +36,13 @@ GroupChoiceDialog::GroupChoiceDialog(GroupChoiceOffer offer, QWidget *parent)
     m_list->setMinimumHeight(rowHeight * rows + 2 * m_list->frameWidth() + 4);
     m_list->setMaximumHeight(m_list->minimumHeight());
     layout->addWidget(m_list, 1);
-    auto *current = new QLabel(group_text::currentLabel() + m_offer.current, this);
+    auto *current = new QLabel(app::texts::group::currentLabel() + m_offer.current, this);
     current->setObjectName(QStringLiteral("lblCurrent"));
     layout->addWidget(current);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(group_text::okButton(), QDialogButtonBox::AcceptRole);
-    buttons->addButton(group_text::cancelButton(), QDialogButtonBox::RejectRole);
+    QPushButton *ok = buttons->addButton(app::texts::group::okButton(), QDialogButtonBox::AcceptRole);
+    buttons->addButton(app::texts::group::cancelButton(), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     ok->setEnabled(!m_offer.groups.empty());
     layout->addWidget(buttons);
@@ -72,7 +72,7 @@ bool runGroupChoice(Database &db, Session &session, Interaction &ui, QWidget *pa
     if (offer.empty()) {
         const bool had = session.hasTestGroup();
         session.clearTestGroup();
-        ui.warn(group_text::noGroups(), offer.caption);
+        ui.warn(app::texts::group::noGroups(), offer.caption);
         return had;
     }
     GroupChoiceDialog dialog(offer, parent);

@@ -1,4 +1,5 @@
 #include "app/ui/LoginDialog.h"
+#include "app/AppTexts.h"
 
 #include "app/AppContext.h"
 #include "app/ui/DialogParts.h"
@@ -42,7 +43,7 @@ LoginDialog::LoginDialog(AppContext &ctx, LoginBackend &backend, LoginFlow::Mode
     layout->setContentsMargins(24, 18, 24, 18);
     layout->setSpacing(10);
 
-    auto *title = new QLabel(login_text::systemTitle(), frame);
+    auto *title = new QLabel(app::texts::login::systemTitle(), frame);
     title->setObjectName(QStringLiteral("lblTitle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.8);
@@ -63,11 +64,11 @@ LoginDialog::LoginDialog(AppContext &ctx, LoginBackend &backend, LoginFlow::Mode
     m_department->setObjectName(QStringLiteral("cmbDept"));
     m_department->setMinimumContentsLength(16);
     m_department->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto *userLabel = new QLabel(QStringLiteral("用户名(&U)："), frame);
+    auto *userLabel = new QLabel(app::texts::login::userLabel(), frame);
     userLabel->setBuddy(m_user);
-    auto *passLabel = new QLabel(QStringLiteral("密  码(&P)："), frame);
+    auto *passLabel = new QLabel(app::texts::login::passwordLabel(), frame);
     passLabel->setBuddy(m_password);
-    auto *deptLabel = new QLabel(QStringLiteral("科  室(&D)："), frame);
+    auto *deptLabel = new QLabel(app::texts::login::departmentLabel(), frame);
     deptLabel->setBuddy(m_department);
     form->addRow(userLabel, m_user);
     form->addRow(passLabel, m_password);
@@ -85,7 +86,7 @@ LoginDialog::LoginDialog(AppContext &ctx, LoginBackend &backend, LoginFlow::Mode
     buttons->addStretch();
     m_ok = new QPushButton(m_flow.okButtonText(), frame);
     m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_exit = new QPushButton(login_text::exitButton(), frame);
+    m_exit = new QPushButton(app::texts::login::exitButton(), frame);
     m_exit->setObjectName(QStringLiteral("btnExit"));
     // Enter belongs to the fields (it moves on); the buttons act on click, Space or their accelerator.
     m_ok->setAutoDefault(false);
@@ -275,7 +276,7 @@ void LoginDialog::onExit()
         QDialog::reject(); // the current user carries on
         return;
     }
-    if (askToLeave(login_text::exitQuestion(), login_text::exitCaption())) {
+    if (askToLeave(app::texts::login::exitQuestion(), app::texts::login::exitCaption())) {
         m_endProgram = true;
         QDialog::reject();
         return;
@@ -290,7 +291,7 @@ void LoginDialog::reject()
         QDialog::reject();
         return;
     }
-    if (askToLeave(login_text::escapeQuestion(), login_text::escapeCaption())) {
+    if (askToLeave(app::texts::login::escapeQuestion(), app::texts::login::escapeCaption())) {
         m_endProgram = true;
         QDialog::reject();
     }

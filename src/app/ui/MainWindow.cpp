@@ -1,4 +1,5 @@
 #include "app/ui/MainWindow.h"
+#include "app/AppTexts.h"
 
 #include "app/AppContext.h"
 #include "app/GroupChoice.h"
@@ -57,7 +58,7 @@ MainWindow::MainWindow(AppContext &app, Registry registry, MainWindowHooks hooks
     }
     m_ui = ui;
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(main_text::caption());
+    setWindowTitle(app::texts::mainWindow::caption());
     registerWindowActions();
 
     auto *central = new QWidget(this);
@@ -169,17 +170,17 @@ void MainWindow::buildMenus()
             }
             }
         }
-        if (def.title.startsWith(QStringLiteral("帮助")))
+        if (def.title.startsWith(app::texts::mainWindow::helpMenuPrefix()))
             m_helpMenu = menu;
     }
-    m_reportMenu = new QMenu(main_text::reportMenu(), this);
+    m_reportMenu = new QMenu(app::texts::mainWindow::reportMenu(), this);
     m_reportMenuAction = menuBar()->insertMenu(m_helpMenu ? m_helpMenu->menuAction() : nullptr, m_reportMenu);
     m_reportMenuAction->setVisible(false);
 }
 
 void MainWindow::buildToolBar()
 {
-    m_toolBar = addToolBar(QStringLiteral("快捷方式"));
+    m_toolBar = addToolBar(app::texts::mainWindow::toolBarTitle());
     m_toolBar->setObjectName(QStringLiteral("CoolBar1"));
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -206,9 +207,9 @@ void MainWindow::buildToolBar()
         m_toolBar->addAction(a);
     }
     m_toolBar->addSeparator();
-    QAction *close = m_toolBar->addAction(QStringLiteral("退出"));
+    QAction *close = m_toolBar->addAction(app::texts::mainWindow::closeButton());
     close->setObjectName(QStringLiteral("tb_close"));
-    close->setToolTip(QStringLiteral("退出系统"));
+    close->setToolTip(app::texts::mainWindow::closeHint());
     connect(close, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -238,7 +239,7 @@ QLabel *MainWindow::statusPanel(int index) const
 
 void MainWindow::buildNotificationBox()
 {
-    m_box = new QGroupBox(urgent_text::boxTitle(), centralWidget());
+    m_box = new QGroupBox(app::texts::urgent::boxTitle(), centralWidget());
     m_box->setObjectName(QStringLiteral("grpGHPWD"));
     m_box->setAutoFillBackground(true);
     auto *form = new QFormLayout;
@@ -247,11 +248,11 @@ void MainWindow::buildNotificationBox()
     m_boxPassword = new QLineEdit(m_box);
     m_boxPassword->setObjectName(QStringLiteral("edtPWD000"));
     m_boxPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("工　号"), m_boxWorkNumber);
-    form->addRow(QStringLiteral("密　码"), m_boxPassword);
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), m_box);
+    form->addRow(app::texts::mainWindow::boxWorkNumber(), m_boxWorkNumber);
+    form->addRow(app::texts::mainWindow::boxPassword(), m_boxPassword);
+    auto *ok = new QPushButton(app::texts::mainWindow::boxOk(), m_box);
     ok->setObjectName(QStringLiteral("BtnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), m_box);
+    auto *cancel = new QPushButton(app::texts::mainWindow::boxCancel(), m_box);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
     m_lamp = new QLabel(m_box);
     m_lamp->setObjectName(QStringLiteral("ald1"));
@@ -259,7 +260,7 @@ void MainWindow::buildNotificationBox()
     m_lamp->setStyleSheet(QStringLiteral("background:yellow; border-radius:8px;"));
     auto *lampRow = new QHBoxLayout;
     lampRow->addWidget(m_lamp);
-    lampRow->addWidget(new QLabel(QStringLiteral("危急记录查询"), m_box));
+    lampRow->addWidget(new QLabel(app::texts::mainWindow::boxLamp(), m_box));
     lampRow->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -292,7 +293,7 @@ void MainWindow::buildWindowTabs()
     m_tabs->setDocumentMode(true);
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
-    QFont f(QStringLiteral("宋体"));
+    QFont f(app::texts::mainWindow::tabFont());
     f.setPointSize(9);
     m_tabs->setFont(f);
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -311,11 +312,11 @@ void MainWindow::buildWindowTabs()
         if (!sub)
             return;
         QMenu menu(this);
-        QAction *close = menu.addAction(main_text::closeTab());
+        QAction *close = menu.addAction(app::texts::mainWindow::closeTab());
         if (menu.exec(m_tabs->mapToGlobal(pos)) == close)
             sub->close();
     });
-    const QString icons = QDir(programDir()).filePath(QStringLiteral("任务栏图标.bmp"));
+    const QString icons = QDir(programDir()).filePath(app::texts::mainWindow::tabIconsFile());
     if (QFileInfo::exists(icons))
         m_tabs->setProperty("tabIcon", icons);
     m_tabTimer = new QTimer(this);
@@ -416,10 +417,10 @@ void MainWindow::applyRights()
     rebuildReportMenu();
     if (m_rightsHelpItems.isEmpty() && m_helpMenu) {
         m_helpMenu->addSeparator();
-        QAction *notices = m_helpMenu->addAction(main_text::noticesItem());
+        QAction *notices = m_helpMenu->addAction(app::texts::mainWindow::noticesItem());
         notices->setObjectName(actions::notices());
         connect(notices, &QAction::triggered, this, &MainWindow::openNoticeList);
-        QAction *skin = m_helpMenu->addAction(main_text::skinItem());
+        QAction *skin = m_helpMenu->addAction(app::texts::mainWindow::skinItem());
         skin->setObjectName(actions::skin());
         connect(skin, &QAction::triggered, this, &MainWindow::chooseSkin);
         m_rightsHelpItems << notices << skin;
@@ -480,7 +481,7 @@ void MainWindow::chooseSkin()
     QString dir = QDir(programDir()).filePath(QStringLiteral("skins"));
     if (!QFileInfo::exists(dir) && !m_app.config.configDir.isEmpty())
         dir = QDir(m_app.config.configDir).filePath(QStringLiteral("skins"));
-    const auto chosen = m_ui->askChoice(main_text::skinItem(), availableSkins(dir), main_text::skinItem());
+    const auto chosen = m_ui->askChoice(app::texts::mainWindow::skinItem(), availableSkins(dir), app::texts::mainWindow::skinItem());
     if (!chosen)
         return;
     try {
@@ -622,7 +623,7 @@ void MainWindow::registerWindowActions()
             if (m_hooks.reviewerLogin(this))
                 updateStatusBar();
         } else {
-            childShow(call.formName, QStringLiteral("审核用户登录"));
+            childShow(call.formName, app::texts::mainWindow::reviewerLogin());
         }
     });
     add(actions::reviewerLogout(), [this](const ActionCall &) { reviewerLogout(); });
@@ -678,22 +679,22 @@ void MainWindow::openRequestEntry()
 {
     const RequestEntryRoute route = requestEntryRoute(m_app.lab, m_state.requestEntryVersion5);
     if (!route.askWorkNumber) {
-        childShow(route.formName, QStringLiteral("检验申请录入"));
+        childShow(route.formName, app::texts::mainWindow::requestEntry());
         return;
     }
-    const auto number = m_ui->askText(QStringLiteral("请输入工号"), QStringLiteral("工号确认"));
+    const auto number = m_ui->askText(app::texts::mainWindow::enterWorkNumber(), app::texts::mainWindow::workNumberCaption());
     if (!number || number->trimmed().isEmpty())
         return;
     try {
         if (!staffIdOfWorkNumber(m_app.database(), *number)) {
-            m_ui->warn(urgent_text::unknownWorkNumber(), urgent_text::hintCaption());
+            m_ui->warn(app::texts::urgent::unknownWorkNumber(), app::texts::urgent::hintCaption());
             return;
         }
     } catch (const DbError &e) {
         reportDbError(e);
         return;
     }
-    childShow(route.formName, QStringLiteral("检验申请录入"));
+    childShow(route.formName, app::texts::mainWindow::requestEntry());
 }
 
 void MainWindow::openCalculator()
@@ -703,7 +704,7 @@ void MainWindow::openCalculator()
         if (!path.isEmpty() && QProcess::startDetached(path, {}))
             return;
     }
-    m_ui->inform(main_text::noCalculator());
+    m_ui->inform(app::texts::mainWindow::noCalculator());
 }
 
 void MainWindow::openSqlTool()
@@ -785,7 +786,7 @@ void MainWindow::pollUrgentReports()
         return;
     }
     m_reportTimer->stop();
-    if (!m_ui->ask(urgent_text::question(), urgent_text::questionCaption())) {
+    if (!m_ui->ask(app::texts::urgent::question(), app::texts::urgent::questionCaption())) {
         m_reportTimer->start();
         return;
     }
@@ -845,7 +846,7 @@ void MainWindow::switchUser()
 {
     m_mdi->closeAllSubWindows();
     if (!m_hooks.switchUser) {
-        m_ui->error(formNotAvailableMessage(QStringLiteral("frmLogout"), QStringLiteral("系统注销")));
+        m_ui->error(formNotAvailableMessage(QStringLiteral("frmLogout"), app::texts::mainWindow::switchUser()));
         armIdleLogoff();
         return;
     }
@@ -883,7 +884,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing && !m_ui->ask(main_text::closeQuestion(), main_text::closeCaption())) {
+    if (!m_closing && !m_ui->ask(app::texts::mainWindow::closeQuestion(), app::texts::mainWindow::closeCaption())) {
         event->ignore();
         return;
     }

@@ -1,4 +1,5 @@
 #include "app/ui/MainWindowNotices.h"
+#include "app/AppTexts.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -27,13 +28,13 @@ NoticeListDialog::NoticeListDialog(std::vector<Notice> notices, QWidget *parent)
     : QDialog(parent)
     , m_notices(std::move(notices))
 {
-    setWindowTitle(notice_text::windowCaption());
+    setWindowTitle(app::texts::notices::windowCaption());
     m_list = new QListWidget(this);
     m_text = new QTextBrowser(this);
     for (const Notice &n : m_notices)
         m_list->addItem(noticeHeader(n));
     if (m_notices.empty())
-        m_text->setPlainText(notice_text::noNotices());
+        m_text->setPlainText(app::texts::notices::noNotices());
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < int(m_notices.size()))
             m_text->setPlainText(m_notices[row].text);
@@ -55,7 +56,7 @@ NoticeListDialog::NoticeListDialog(std::vector<Notice> notices, QWidget *parent)
 NoticePopup::NoticePopup(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(notice_text::popupCaption());
+    setWindowTitle(app::texts::notices::popupCaption());
     setModal(false);
     m_greeting = new QLabel(this);
     m_title = new QLabel(this);
@@ -64,8 +65,8 @@ NoticePopup::NoticePopup(QWidget *parent)
     m_title->setFont(f);
     m_title->setWordWrap(true);
     m_text = new QTextBrowser(this);
-    m_read = new QPushButton(notice_text::markRead(), this);
-    auto *later = new QPushButton(QStringLiteral("稍后(&L)"), this);
+    m_read = new QPushButton(app::texts::notices::markRead(), this);
+    auto *later = new QPushButton(app::texts::notices::later(), this);
     connect(m_read, &QPushButton::clicked, this, [this] {
         if (m_notices.empty())
             return;
@@ -93,7 +94,7 @@ NoticePopup::NoticePopup(QWidget *parent)
 void NoticePopup::showNotices(const QString &staffName, std::vector<Notice> notices)
 {
     m_notices = std::move(notices);
-    m_greeting->setText(notice_text::greeting(staffName));
+    m_greeting->setText(app::texts::notices::greeting(staffName));
     if (m_notices.empty()) {
         hide();
         return;
@@ -113,9 +114,10 @@ void NoticePopup::showCurrent()
 UrgentReportDialog::UrgentReportDialog(const std::vector<UrgentReport> &reports, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(urgent_text::listCaption());
-    const QStringList headers { QStringLiteral("姓名"), QStringLiteral("类别"), QStringLiteral("床号"), QStringLiteral("条形码"),
-        QStringLiteral("检验日期"), QStringLiteral("样本号"), QStringLiteral("项目"), QStringLiteral("状态") };
+    setWindowTitle(app::texts::urgent::listCaption());
+    const QStringList headers { app::texts::notices::columnName(), app::texts::notices::columnKind(), app::texts::notices::columnBed(),
+        app::texts::notices::columnBarcode(), app::texts::notices::columnTestDate(), app::texts::notices::columnSample(),
+        app::texts::notices::columnItem(), app::texts::notices::columnState() };
     m_table = new QTableWidget(int(reports.size()), int(headers.size()), this);
     m_table->setHorizontalHeaderLabels(headers);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -130,8 +132,8 @@ UrgentReportDialog::UrgentReportDialog(const std::vector<UrgentReport> &reports,
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
+    buttons->addButton(app::texts::notices::ok(), QDialogButtonBox::AcceptRole);
+    buttons->addButton(app::texts::notices::cancel(), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *v = new QVBoxLayout(this);

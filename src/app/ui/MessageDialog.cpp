@@ -1,4 +1,5 @@
 #include "app/ui/MessageDialog.h"
+#include "app/AppTexts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,15 +25,15 @@ MessageDialog::MessageDialog(const ErrorReport &report, Saver saver, QWidget *pa
     auto *icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
-    auto *number = new QLabel(report.number.isEmpty() ? QString() : QStringLiteral("错误号：%1").arg(report.number), this);
+    auto *number = new QLabel(report.number.isEmpty() ? QString() : app::texts::errorDialog::errorNumber(report.number), this);
     number->setObjectName(QStringLiteral("lblNumber"));
     auto *memo = new QPlainTextEdit(report.message, this);
     memo->setObjectName(QStringLiteral("memMessage"));
     memo->setReadOnly(true);
 
-    m_ok = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    m_print = new QPushButton(QStringLiteral("打印(&P)"), this);
-    m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
+    m_ok = new QPushButton(app::texts::errorDialog::ok(), this);
+    m_print = new QPushButton(app::texts::errorDialog::print(), this);
+    m_save = new QPushButton(app::texts::errorDialog::save(), this);
     m_detailsButton = new QPushButton(detailsClosedText(), this);
     m_save->setEnabled(static_cast<bool>(m_saver));
     m_ok->setDefault(true);
@@ -40,7 +41,7 @@ MessageDialog::MessageDialog(const ErrorReport &report, Saver saver, QWidget *pa
     auto *raw = new QPlainTextEdit(report.details, this);
     raw->setObjectName(QStringLiteral("memDetails"));
     raw->setReadOnly(true);
-    auto *adviceLabel = new QLabel(QStringLiteral("建议："), this);
+    auto *adviceLabel = new QLabel(app::texts::errorDialog::adviceLabel(), this);
     auto *advice = new QPlainTextEdit(report.advice, this);
     advice->setObjectName(QStringLiteral("memAdvice"));
     advice->setReadOnly(true);
@@ -103,7 +104,7 @@ void MessageDialog::save()
         return;
     const QString problem = m_saver(errorReportText(m_report));
     if (problem.isEmpty()) {
-        m_status->setText(QStringLiteral("错误信息已保存。"));
+        m_status->setText(app::texts::errorDialog::saved());
         m_save->setEnabled(false);
     } else {
         m_status->setText(problem);
@@ -117,7 +118,7 @@ void MessageDialog::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QTextDocument doc;
-    doc.setPlainText(m_report.caption + u'\n' + errorReportText(m_report) + QStringLiteral("\n建议：") + m_report.advice);
+    doc.setPlainText(m_report.caption + u'\n' + errorReportText(m_report) + app::texts::errorDialog::adviceInPrint() + m_report.advice);
     doc.print(&printer);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppTexts.h"
 #include "app/ErrorReport.h"
 
 #include <QDialog>
@@ -30,8 +31,8 @@ public:
     QPushButton *detailsButton() const { return m_detailsButton; }
     QString statusText() const;
 
-    static QString detailsClosedText() { return QStringLiteral("详细情况>>>"); }
-    static QString detailsOpenText() { return QStringLiteral("<<<详细情况"); }
+    static QString detailsClosedText() { return app::texts::errorDialog::detailsClosed(); }
+    static QString detailsOpenText() { return app::texts::errorDialog::detailsOpen(); }
 
     // ShowDbError: reduces the engine's text and shows the dialog modally.
     static void showDbError(

@@ -20,18 +20,18 @@ ReviewerLoginDialog::ReviewerLoginDialog(Database &db, Session &session, QWidget
     , m_ui(this)
 {
     setObjectName(QStringLiteral("TfrmSHRDL"));
-    setWindowTitle(reviewer_text::caption());
+    setWindowTitle(app::texts::reviewer::caption());
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    const CredentialFields fields = addCredentialRows(form, this, reviewer_text::userLabel(), reviewer_text::passwordLabel());
+    const CredentialFields fields = addCredentialRows(form, this, app::texts::reviewer::userLabel(), app::texts::reviewer::passwordLabel());
     m_user = fields.user;
     m_password = fields.password;
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ok = new QPushButton(reviewer_text::okButton(), this);
+    m_ok = new QPushButton(app::texts::reviewer::okButton(), this);
     m_ok->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Q));
-    m_exit = new QPushButton(reviewer_text::exitButton(), this);
+    m_exit = new QPushButton(app::texts::reviewer::exitButton(), this);
     m_ok->setAutoDefault(false);
     m_exit->setAutoDefault(false);
     buttons->addWidget(m_ok);

@@ -19,7 +19,7 @@ SqlToolDialog::SqlToolDialog(Database &db, QWidget *parent)
     : QDialog(parent)
     , m_db(db)
 {
-    setWindowTitle(sqltool_text::caption());
+    setWindowTitle(app::texts::sqlTool::caption());
     m_editor = new QPlainTextEdit(this);
     m_editor->setPlaceholderText(QStringLiteral("SELECT ..."));
     m_model = new QStandardItemModel(this);
@@ -32,9 +32,9 @@ SqlToolDialog::SqlToolDialog(Database &db, QWidget *parent)
     split->setStretchFactor(1, 3);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
-    auto *runButton = new QPushButton(sqltool_text::run(), this);
+    auto *runButton = new QPushButton(app::texts::sqlTool::run(), this);
     runButton->setToolTip(QStringLiteral("F9 / Ctrl+Enter"));
-    auto *closeButton = new QPushButton(sqltool_text::close(), this);
+    auto *closeButton = new QPushButton(app::texts::sqlTool::close(), this);
     connect(runButton, &QPushButton::clicked, this, &SqlToolDialog::run);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     new QShortcut(QKeySequence(Qt::Key_F9), this, this, &SqlToolDialog::run);
@@ -67,8 +67,8 @@ void SqlToolDialog::run()
         m_model->appendRow(items);
     }
     m_view->resizeColumnsToContents();
-    m_status->setText(
-        result.truncated ? sqltool_text::rowsTruncated(int(result.rows.size())) : sqltool_text::rowsShown(int(result.rows.size())));
+    m_status->setText(result.truncated ? app::texts::sqlTool::rowsTruncated(int(result.rows.size()))
+                                       : app::texts::sqlTool::rowsShown(int(result.rows.size())));
 }
 
 } // namespace lis

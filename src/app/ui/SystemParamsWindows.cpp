@@ -34,11 +34,11 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
     , m_context(context)
     , m_ui(givenOrOwnInteraction(this, ui, m_ownUi))
 {
-    setWindowTitle(personal_text::caption());
+    setWindowTitle(app::texts::personalSettings::caption());
     const PersonalSettings current = loadPersonalSettings(m_context.database(), m_context.session.staffId, m_context.shell.user);
     m_inputMethods = inputMethodChoices(workstationInputMethods(), current.inputMethod);
 
-    auto *inputGroup = new QGroupBox(personal_text::inputMethodGroup(), this);
+    auto *inputGroup = new QGroupBox(app::texts::personalSettings::inputMethodGroup(), this);
     m_inputMethod = new QComboBox(inputGroup);
     m_inputMethod->setObjectName(QStringLiteral("edInputMethod"));
     m_inputMethod->setEditable(true);
@@ -46,7 +46,7 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
     m_inputMethod->setCurrentIndex(std::max(0, int(m_inputMethods.indexOf(current.inputMethod.trimmed()))));
     (new QHBoxLayout(inputGroup))->addWidget(m_inputMethod);
 
-    auto *lookupGroup = new QGroupBox(personal_text::lookupGroup(), this);
+    auto *lookupGroup = new QGroupBox(app::texts::personalSettings::lookupGroup(), this);
     auto *lookupForm = new QFormLayout(lookupGroup);
     m_searchColumn = new QComboBox(lookupGroup);
     m_searchColumn->setObjectName(QStringLiteral("edInputMethodType"));
@@ -61,16 +61,17 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
     m_rowLimit->setObjectName(QStringLiteral("edJLS000"));
     m_rowLimit->setRange(1, 999);
     m_rowLimit->setValue(current.rowLimit);
-    m_rowLimit->setSuffix(QStringLiteral(" ") + personal_text::rowLimitSuffix());
-    lookupForm->addRow(personal_text::searchColumnLabel(), m_searchColumn);
-    lookupForm->addRow(personal_text::directionLabel(), m_direction);
-    lookupForm->addRow(personal_text::rowLimitLabel(), m_rowLimit);
+    m_rowLimit->setSuffix(QStringLiteral(" ") + app::texts::personalSettings::rowLimitSuffix());
+    lookupForm->addRow(app::texts::personalSettings::searchColumnLabel(), m_searchColumn);
+    lookupForm->addRow(app::texts::personalSettings::directionLabel(), m_direction);
+    lookupForm->addRow(app::texts::personalSettings::rowLimitLabel(), m_rowLimit);
 
-    auto *printerGroup = new QGroupBox(personal_text::printerGroup(), this);
+    auto *printerGroup = new QGroupBox(app::texts::personalSettings::printerGroup(), this);
     auto *printerForm = new QFormLayout(printerGroup);
     const QStringList printers = QPrinterInfo::availablePrinterNames();
-    const QString labels[4] = { personal_text::inpatientBarcodePrinter(), personal_text::outpatientBarcodePrinter(),
-        personal_text::reportPrinter(), personal_text::specimenPrinter() };
+    const QString labels[4]
+        = { app::texts::personalSettings::inpatientBarcodePrinter(), app::texts::personalSettings::outpatientBarcodePrinter(),
+              app::texts::personalSettings::reportPrinter(), app::texts::personalSettings::specimenPrinter() };
     const QString values[4]
         = { current.inpatientBarcodePrinter, current.outpatientBarcodePrinter, current.reportPrinter, current.specimenPrinter };
     for (int i = 0; i < 4; ++i) {
@@ -81,15 +82,15 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
         printerForm->addRow(labels[i], m_printers[i]);
     }
 
-    auto *collectionGroup = new QGroupBox(personal_text::collectionGroup(), this);
+    auto *collectionGroup = new QGroupBox(app::texts::personalSettings::collectionGroup(), this);
     auto *collectionRow = new QHBoxLayout(collectionGroup);
     m_collection = new QListWidget(collectionGroup);
     m_collection->addItems(current.collectionOrder);
     if (m_collection->count())
         m_collection->setCurrentRow(0);
     auto *upDown = new QVBoxLayout;
-    auto *up = new QPushButton(personal_text::up(), collectionGroup);
-    auto *down = new QPushButton(personal_text::down(), collectionGroup);
+    auto *up = new QPushButton(app::texts::personalSettings::up(), collectionGroup);
+    auto *down = new QPushButton(app::texts::personalSettings::down(), collectionGroup);
     upDown->addWidget(up);
     upDown->addWidget(down);
     upDown->addStretch();
@@ -98,9 +99,9 @@ PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidg
     connect(up, &QPushButton::clicked, this, [this] { move(-1); });
     connect(down, &QPushButton::clicked, this, [this] { move(1); });
 
-    m_ok = new QPushButton(personal_text::ok(), this);
+    m_ok = new QPushButton(app::texts::personalSettings::ok(), this);
     m_ok->setDefault(true);
-    auto *cancel = new QPushButton(personal_text::cancel(), this);
+    auto *cancel = new QPushButton(app::texts::personalSettings::cancel(), this);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         if (save())
             close();
@@ -165,16 +166,16 @@ LabParameterWindow::LabParameterWindow(const FormContext &context, QWidget *pare
     , m_context(context)
     , m_ui(givenOrOwnInteraction(this, ui, m_ownUi))
 {
-    setWindowTitle(labparam_text::caption());
+    setWindowTitle(app::texts::labParameters::caption());
 
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *edit = tools->addAction(labparam_text::edit());
-    QAction *saveAction = tools->addAction(labparam_text::save());
-    QAction *cancelAction = tools->addAction(labparam_text::cancel());
-    QAction *refreshAction = tools->addAction(labparam_text::refresh());
-    QAction *query = tools->addAction(labparam_text::query());
-    QAction *exitAction = tools->addAction(labparam_text::exit());
+    QAction *edit = tools->addAction(app::texts::labParameters::edit());
+    QAction *saveAction = tools->addAction(app::texts::labParameters::save());
+    QAction *cancelAction = tools->addAction(app::texts::labParameters::cancel());
+    QAction *refreshAction = tools->addAction(app::texts::labParameters::refresh());
+    QAction *query = tools->addAction(app::texts::labParameters::query());
+    QAction *exitAction = tools->addAction(app::texts::labParameters::exit());
     edit->setObjectName(QStringLiteral("TBtnEdit"));
     saveAction->setObjectName(QStringLiteral("TBtnSave"));
 
@@ -184,7 +185,7 @@ LabParameterWindow::LabParameterWindow(const FormContext &context, QWidget *pare
     m_queryField = new QComboBox(m_queryBar);
     m_queryField->addItems(labParameterFieldChoices());
     m_queryText = new QLineEdit(m_queryBar);
-    auto *run = new QPushButton(labparam_text::query(), m_queryBar);
+    auto *run = new QPushButton(app::texts::labParameters::query(), m_queryBar);
     qh->addWidget(m_queryField);
     qh->addWidget(m_queryText, 1);
     qh->addWidget(run);

@@ -21,7 +21,7 @@ UserCheckDialog::UserCheckDialog(Database &db, qint64 departmentId, const QStrin
     , m_ui(this)
 {
     setObjectName(QStringLiteral("TfrmJY_UserCheck"));
-    setWindowTitle(caption.isEmpty() ? colleague_text::caption() : caption);
+    setWindowTitle(caption.isEmpty() ? app::texts::colleague::caption() : caption);
     auto *layout = new QVBoxLayout(this);
     if (!prompt.isEmpty()) {
         auto *label = new QLabel(prompt, this);
@@ -29,7 +29,8 @@ UserCheckDialog::UserCheckDialog(Database &db, qint64 departmentId, const QStrin
         layout->addWidget(label);
     }
     auto *form = new QFormLayout;
-    const CredentialFields fields = addCredentialRows(form, this, colleague_text::workNumberLabel(), colleague_text::passwordLabel());
+    const CredentialFields fields
+        = addCredentialRows(form, this, app::texts::colleague::workNumberLabel(), app::texts::colleague::passwordLabel());
     m_user = fields.user;
     m_password = fields.password;
     layout->addLayout(form);

@@ -1,4 +1,5 @@
 #include "printing/ui/OutputDialog.h"
+#include "printing/PrintingTexts.h"
 
 #include "printing/ReportPrinting.h"
 
@@ -21,7 +22,7 @@ QString askPdfPath(QWidget *parent, const QString &title)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("保存为 PDF 文件"), dir + u'/' + title + QStringLiteral(".pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
+        parent, printing::texts::output::saveCaption(), dir + u'/' + title + QStringLiteral(".pdf"), printing::texts::output::pdfFilter());
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     return path;
@@ -38,7 +39,7 @@ bool toPrinter(const PrintDocument &doc, QPrinter &printer, QString *error)
 OutputDialog::OutputDialog(const QString &documentTitle, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("打印"));
+    setWindowTitle(printing::texts::output::caption());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(documentTitle, this));
     auto *form = new QFormLayout;
@@ -48,15 +49,15 @@ OutputDialog::OutputDialog(const QString &documentTitle, QWidget *parent)
     const QString def = QPrinterInfo::defaultPrinterName();
     if (!def.isEmpty())
         m_target->setCurrentIndex(m_target->findData(def));
-    m_target->addItem(QStringLiteral("打印预览"), QStringLiteral(":preview"));
-    m_target->addItem(QStringLiteral("PDF 文件"), QStringLiteral(":pdf"));
-    auto *label = new QLabel(QStringLiteral("输出到(&O)："), this);
+    m_target->addItem(printing::texts::output::preview(), QStringLiteral(":preview"));
+    m_target->addItem(printing::texts::output::pdf(), QStringLiteral(":pdf"));
+    auto *label = new QLabel(printing::texts::output::targetLabel(), this);
     label->setBuddy(m_target);
     form->addRow(label, m_target);
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("打印(&P)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+    buttons->button(QDialogButtonBox::Ok)->setText(printing::texts::output::ok());
+    buttons->button(QDialogButtonBox::Cancel)->setText(printing::texts::output::cancel());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -82,7 +83,7 @@ bool PreviewSink::print(const PrintDocument &doc, QString *)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(doc.pageLayout());
     QPrintPreviewDialog preview(&printer, m_parent);
-    preview.setWindowTitle(QStringLiteral("打印预览 - %1").arg(doc.title()));
+    preview.setWindowTitle(printing::texts::output::previewCaption(doc.title()));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&doc](QPrinter *p) {
         QString ignored;
         paintDocument(doc, *p, &ignored);
@@ -95,7 +96,7 @@ bool DialogSink::print(const PrintDocument &doc, QString *error)
 {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // No printer on this workstation: offer a PDF file instead.
-        m_ui.inform(printingText::noPrinter());
+        m_ui.inform(printing::texts::windows::noPrinter());
         const QString path = askPdfPath(m_parent, doc.title());
         if (path.isEmpty())
             return false;
@@ -116,7 +117,7 @@ bool DialogSink::print(const PrintDocument &doc, QString *error)
         printer.setPrinterName(dialog.printerName());
         if (!printer.isValid()) {
             if (error)
-                *error = QStringLiteral("打印机 %1 不可用").arg(dialog.printerName());
+                *error = printing::texts::output::printerUnavailable(dialog.printerName());
             return false;
         }
         return toPrinter(doc, printer, error);

@@ -20,7 +20,7 @@ void registerPrinting(Registry &registry)
             // Laboratory departments see every report; a ward sees its own.
             const QString department = c.lab.isLabDepartment ? QString() : QString::number(s.departmentId);
             if (!QueryJgFromLis(parent, c.database(), {}, QString::number(s.staffId), department))
-                c.ui.inform(printingText::nothingFound());
+                c.ui.inform(printing::texts::windows::nothingFound());
             return nullptr;
         },
         Registry::Mode::Call);

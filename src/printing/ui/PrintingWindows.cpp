@@ -3,6 +3,7 @@
 #include "core/ProcessFormats.h"
 #include "data/Database.h"
 #include "printing/LabelPrinting.h"
+#include "printing/PrintingTexts.h"
 #include "printing/ReportLayout.h"
 #include "printing/ReportPrinting.h"
 #include "printing/ui/OutputDialog.h"
@@ -48,7 +49,7 @@ ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *
     , m_db(db)
     , m_department(std::move(department))
 {
-    setWindowTitle(QStringLiteral("检验结果查询"));
+    setWindowTitle(printing::texts::resultQuery::caption());
     auto *layout = new QVBoxLayout(this);
     auto *conditions = new QHBoxLayout;
     auto *form = new QFormLayout;
@@ -59,22 +60,22 @@ ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *
     const QDate today = serverToday(db);
     m_from = dateEdit(today.addDays(-7), this);
     m_to = dateEdit(today, this);
-    form->addRow(QStringLiteral("姓名(&N)："), m_name);
-    form->addRow(QStringLiteral("门诊/住院号(&H)："), m_patientNo);
-    form->addRow(QStringLiteral("条形码(&B)："), m_barcode);
+    form->addRow(printing::texts::resultQuery::nameLabel(), m_name);
+    form->addRow(printing::texts::resultQuery::patientNoLabel(), m_patientNo);
+    form->addRow(printing::texts::resultQuery::barcodeLabel(), m_barcode);
     auto *dates = new QHBoxLayout;
     dates->addWidget(m_from);
-    dates->addWidget(new QLabel(QStringLiteral("至"), this));
+    dates->addWidget(new QLabel(printing::texts::windows::dateTo(), this));
     dates->addWidget(m_to);
     // A label with an accelerator needs its buddy, or it shows the "&" instead of underlining.
-    auto *dateLabel = new QLabel(QStringLiteral("检验日期(&D)："), this);
+    auto *dateLabel = new QLabel(printing::texts::resultQuery::dateLabel(), this);
     dateLabel->setBuddy(m_from);
     form->addRow(dateLabel, dates);
     conditions->addLayout(form, 1);
     auto *buttons = new QVBoxLayout;
-    auto *find = new QPushButton(QStringLiteral("查询(&Q)"), this);
-    auto *print = new QPushButton(QStringLiteral("打印(&P)"), this);
-    auto *close = new QPushButton(QStringLiteral("退出(&X)"), this);
+    auto *find = new QPushButton(printing::texts::resultQuery::find(), this);
+    auto *print = new QPushButton(printing::texts::windows::print(), this);
+    auto *close = new QPushButton(printing::texts::windows::close(), this);
     find->setDefault(true);
     buttons->addWidget(find);
     buttons->addWidget(print);
@@ -84,9 +85,9 @@ ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *
     layout->addLayout(conditions);
 
     m_model = new QStandardItemModel(0, 9, this);
-    m_model->setHorizontalHeaderLabels({ QStringLiteral("检验日期"), QStringLiteral("样本号"), QStringLiteral("姓名"),
-        QStringLiteral("性别/年龄"), QStringLiteral("门诊/住院号"), QStringLiteral("科室"), QStringLiteral("条形码"),
-        QStringLiteral("检验项目"), QStringLiteral("状态") });
+    m_model->setHorizontalHeaderLabels({ printing::texts::resultQuery::columnTestDate(), printing::texts::resultQuery::columnSample(), printing::texts::resultQuery::columnName(),
+        printing::texts::resultQuery::columnSexAge(), printing::texts::resultQuery::columnPatientNo(), printing::texts::resultQuery::columnDepartment(), printing::texts::resultQuery::columnBarcode(),
+        printing::texts::resultQuery::columnItems(), printing::texts::resultQuery::columnState() });
     m_view = new QTableView(this);
     m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -131,7 +132,7 @@ void ResultQueryWindow::search()
         m_model->appendRow(items);
     }
     fitColumnsToContents(m_view);
-    m_status->setText(m_rows.empty() ? printingText::nothingFound() : printingText::reportsFound(qsizetype(m_rows.size())));
+    m_status->setText(m_rows.empty() ? printing::texts::windows::nothingFound() : printing::texts::windows::reportsFound(qsizetype(m_rows.size())));
     m_barcode->selectAll();
 }
 
@@ -139,7 +140,7 @@ void ResultQueryWindow::printSelected()
 {
     const auto selected = m_view->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
-        WidgetInteraction(this).warn(printingText::selectReport());
+        WidgetInteraction(this).warn(printing::texts::windows::selectReport());
         return;
     }
     for (const QModelIndex &index : selected) {
@@ -173,20 +174,20 @@ InpatientLabelWindow::InpatientLabelWindow(Database &db, QString ward, qint64 st
     , m_ward(std::move(ward))
     , m_staffId(staffId)
 {
-    setWindowTitle(QStringLiteral("住院条形码打印"));
+    setWindowTitle(printing::texts::inpatientLabels::caption());
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     const QDate today = serverToday(db);
     m_from = dateEdit(today.addDays(-3), this);
     m_to = dateEdit(today, this);
-    bar->addWidget(new QLabel(QStringLiteral("申请日期："), this));
+    bar->addWidget(new QLabel(printing::texts::inpatientLabels::dateLabel(), this));
     bar->addWidget(m_from);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(new QLabel(printing::texts::windows::dateTo(), this));
     bar->addWidget(m_to);
-    auto *refresh = new QPushButton(QStringLiteral("检索(&R)"), this);
-    auto *all = new QPushButton(QStringLiteral("全选(&A)"), this);
-    auto *print = new QPushButton(QStringLiteral("打印(&P)"), this);
-    auto *close = new QPushButton(QStringLiteral("退出(&X)"), this);
+    auto *refresh = new QPushButton(printing::texts::inpatientLabels::reload(), this);
+    auto *all = new QPushButton(printing::texts::inpatientLabels::tickAll(), this);
+    auto *print = new QPushButton(printing::texts::windows::print(), this);
+    auto *close = new QPushButton(printing::texts::windows::close(), this);
     bar->addWidget(refresh);
     bar->addStretch();
     bar->addWidget(all);
@@ -194,8 +195,8 @@ InpatientLabelWindow::InpatientLabelWindow(Database &db, QString ward, qint64 st
     bar->addWidget(close);
     layout->addLayout(bar);
     m_model = new QStandardItemModel(0, 8, this);
-    m_model->setHorizontalHeaderLabels({ QStringLiteral("打印"), QStringLiteral("床号"), QStringLiteral("姓名"), QStringLiteral("检验项目"),
-        QStringLiteral("标本"), QStringLiteral("前缀"), QStringLiteral("条形码"), QStringLiteral("状态") });
+    m_model->setHorizontalHeaderLabels({ printing::texts::inpatientLabels::columnPrint(), printing::texts::inpatientLabels::columnBed(), printing::texts::inpatientLabels::columnName(), printing::texts::inpatientLabels::columnItems(),
+        printing::texts::inpatientLabels::columnSpecimen(), printing::texts::inpatientLabels::columnPrefix(), printing::texts::inpatientLabels::columnBarcode(), printing::texts::inpatientLabels::columnState() });
     m_view = new QTableView(this);
     m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -238,7 +239,7 @@ void InpatientLabelWindow::reload()
         m_model->appendRow(items);
     }
     fitColumnsToContents(m_view);
-    m_status->setText(m_rows.empty() ? printingText::nothingFound() : printingText::requestsFound(qsizetype(m_rows.size())));
+    m_status->setText(m_rows.empty() ? printing::texts::windows::nothingFound() : printing::texts::windows::requestsFound(qsizetype(m_rows.size())));
 }
 
 void InpatientLabelWindow::printTicked()
@@ -248,13 +249,13 @@ void InpatientLabelWindow::printTicked()
         if (m_model->item(r, 0)->checkState() == Qt::Checked && std::find(orders.begin(), orders.end(), m_rows[r].order) == orders.end())
             orders.push_back(m_rows[r].order);
     if (orders.empty()) {
-        WidgetInteraction(this).warn(printingText::selectRequests());
+        WidgetInteraction(this).warn(printing::texts::windows::selectRequests());
         return;
     }
     if (TxmPrint(this, m_db, makeOrderList(orders), m_staffId))
-        WidgetInteraction(this).inform(printingText::labelsPrinted());
+        WidgetInteraction(this).inform(printing::texts::windows::labelsPrinted());
     else
-        WidgetInteraction(this).warn(printingText::printError());
+        WidgetInteraction(this).warn(printing::texts::windows::printError());
     reload();
 }
 

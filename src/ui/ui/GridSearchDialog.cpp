@@ -1,4 +1,5 @@
 #include "ui/ui/GridSearchDialog.h"
+#include "ui/UiTexts.h"
 
 #include "core/Interaction.h"
 
@@ -23,29 +24,29 @@ GridSearchDialog::GridSearchDialog(QAbstractItemView *view, int column, GridColu
     , m_caption(columnCaption)
 {
     setObjectName(QStringLiteral("TFrmLookFor_GridEh"));
-    setWindowTitle(gridsearch::caption());
+    setWindowTitle(ui::texts::gridSearch::caption());
     auto *layout = new QVBoxLayout(this);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(gridsearch::okText(), QDialogButtonBox::AcceptRole);
-    buttons->addButton(gridsearch::cancelText(), QDialogButtonBox::RejectRole);
+    QPushButton *ok = buttons->addButton(ui::texts::gridSearch::okText(), QDialogButtonBox::AcceptRole);
+    buttons->addButton(ui::texts::gridSearch::cancelText(), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
 
     if (type == GridColumnType::Text) {
-        auto *prompt = new QLabel(gridsearch::textPrompt(columnCaption), this);
+        auto *prompt = new QLabel(ui::texts::gridSearch::textPrompt(columnCaption), this);
         m_key = new QLineEdit(this);
         prompt->setBuddy(m_key);
-        m_case = new QCheckBox(gridsearch::caseSensitiveText(), this);
+        m_case = new QCheckBox(ui::texts::gridSearch::caseSensitiveText(), this);
         layout->addWidget(prompt);
         layout->addWidget(m_key);
         layout->addWidget(m_case);
-        QPushButton *prev = buttons->addButton(QStringLiteral("上一个(&P)"), QDialogButtonBox::ActionRole);
-        QPushButton *next = buttons->addButton(QStringLiteral("下一个(&N)"), QDialogButtonBox::ActionRole);
+        QPushButton *prev = buttons->addButton(ui::texts::gridSearch::previous(), QDialogButtonBox::ActionRole);
+        QPushButton *next = buttons->addButton(ui::texts::gridSearch::next(), QDialogButtonBox::ActionRole);
         prev->setAutoDefault(false);
         next->setAutoDefault(false);
         connect(next, &QPushButton::clicked, this, &GridSearchDialog::findNext);
         connect(prev, &QPushButton::clicked, this, &GridSearchDialog::findPrevious);
     } else {
-        layout->addWidget(new QLabel(gridsearch::rangePrompt(), this));
+        layout->addWidget(new QLabel(ui::texts::gridSearch::rangePrompt(), this));
         auto *form = new QFormLayout;
         if (type == GridColumnType::Date) {
             m_fromDate = new QDateEdit(gridsearch::defaultFromDate(), this);
@@ -54,13 +55,13 @@ GridSearchDialog::GridSearchDialog(QAbstractItemView *view, int column, GridColu
                 d->setCalendarPopup(true);
                 d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
             }
-            form->addRow(gridsearch::fromLabel(), m_fromDate);
-            form->addRow(gridsearch::toLabel(), m_toDate);
+            form->addRow(ui::texts::gridSearch::fromLabel(), m_fromDate);
+            form->addRow(ui::texts::gridSearch::toLabel(), m_toDate);
         } else {
             m_fromNumber = new QLineEdit(gridsearch::defaultFromNumber(), this);
             m_toNumber = new QLineEdit(gridsearch::defaultToNumber(), this);
-            form->addRow(gridsearch::fromLabel(), m_fromNumber);
-            form->addRow(gridsearch::toLabel(), m_toNumber);
+            form->addRow(ui::texts::gridSearch::fromLabel(), m_fromNumber);
+            form->addRow(ui::texts::gridSearch::toLabel(), m_toNumber);
         }
         layout->addLayout(form);
     }
@@ -141,7 +142,7 @@ bool GridSearchDialog::find(bool forward)
     const int row = findRow(*model, *criterion, m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1, forward);
     if (row < 0) {
         if (m_key && isVisible())
-            QMessageBox::information(this, gridsearch::caption(), gridsearch::notFoundText(m_key->text()));
+            QMessageBox::information(this, ui::texts::gridSearch::caption(), ui::texts::gridSearch::notFoundText(m_key->text()));
         return false;
     }
     m_view->setCurrentIndex(model->index(row, m_column));

@@ -1,4 +1,5 @@
 #include "ui/ui/LookupEdit.h"
+#include "ui/UiTexts.h"
 
 #include "ui/ui/LookupPopup.h"
 
@@ -124,11 +125,10 @@ void LookupEdit::updateStatus()
     if (!m_query)
         return;
     const LookupConfig &c = m_query->config();
-    QString status = QStringLiteral("%1 · %2   %3 条")
-                         .arg(lookupColumnCaption(c.searchColumn), matchDirectionCaption(c.direction))
-                         .arg(m_popup->rowCount());
+    QString status
+        = ui::texts::lookup::status(lookupColumnCaption(c.searchColumn), matchDirectionCaption(c.direction), m_popup->rowCount());
     if (!m_lastError.isEmpty())
-        status = QStringLiteral("查询失败：") + m_lastError;
+        status = ui::texts::lookup::queryFailed() + m_lastError;
     m_popup->setStatus(status);
 }
 
@@ -252,7 +252,7 @@ void LookupEdit::addModeActions(QMenu *menu)
 {
     if (!m_query)
         return;
-    menu->addSection(QStringLiteral("查询方式 (Ctrl+M)"));
+    menu->addSection(ui::texts::lookup::searchColumnSection());
     auto *columns = new QActionGroup(menu);
     for (LookupColumn c : { LookupColumn::Code, LookupColumn::Name, LookupColumn::Pinyin, LookupColumn::Wubi, LookupColumn::All }) {
         QAction *a = menu->addAction(lookupColumnCaption(c), this, [this, c] { setSearchColumn(c); });
@@ -260,7 +260,7 @@ void LookupEdit::addModeActions(QMenu *menu)
         a->setChecked(m_query->config().searchColumn == c);
         columns->addAction(a);
     }
-    menu->addSection(QStringLiteral("匹配方向 (Ctrl+P)"));
+    menu->addSection(ui::texts::lookup::directionSection());
     auto *directions = new QActionGroup(menu);
     for (MatchDirection d : { MatchDirection::Prefix, MatchDirection::Contains, MatchDirection::InOrder }) {
         QAction *a = menu->addAction(matchDirectionCaption(d), this, [this, d] { setDirection(d); });

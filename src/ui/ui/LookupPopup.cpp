@@ -1,4 +1,5 @@
 #include "ui/ui/LookupPopup.h"
+#include "ui/UiTexts.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -37,7 +38,7 @@ LookupPopup::LookupPopup(QWidget *parent)
     , m_memo(new QLabel(this))
 {
     setObjectName(QStringLiteral("TfrmdisplayinputBDE"));
-    setWindowTitle(QStringLiteral("辅助输入法提示"));
+    setWindowTitle(ui::texts::lookup::popupCaption());
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::Box);
     auto *layout = new QVBoxLayout(this);

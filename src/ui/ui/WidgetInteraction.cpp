@@ -1,4 +1,5 @@
 #include "ui/ui/WidgetInteraction.h"
+#include "ui/UiTexts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -98,8 +99,8 @@ bool WidgetInteraction::askYesNo(const QString &text, const QString &caption, bo
 {
     QMessageBox box(
         QMessageBox::Question, caption.isEmpty() ? questionCaption() : caption, text, QMessageBox::Yes | QMessageBox::No, parentWidget());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.button(QMessageBox::Yes)->setText(ui::texts::messageBoxes::yes());
+    box.button(QMessageBox::No)->setText(ui::texts::messageBoxes::no());
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -119,8 +120,8 @@ bool WidgetInteraction::askOkCancel(const QString &text, const QString &caption)
 {
     QMessageBox box(QMessageBox::Question, caption.isEmpty() ? questionCaption() : caption, text, QMessageBox::Ok | QMessageBox::Cancel,
         parentWidget());
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.button(QMessageBox::Ok)->setText(ui::texts::messageBoxes::ok());
+    box.button(QMessageBox::Cancel)->setText(ui::texts::messageBoxes::cancel());
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
@@ -156,11 +157,11 @@ std::optional<Interaction::Identity> WidgetInteraction::askIdentity(const QStrin
     pass->setObjectName(QStringLiteral("edtPasswd"));
     makeWorkNumberField(user);
     makePasswordField(pass);
-    form->addRow(QStringLiteral("工号(&U)："), user);
-    form->addRow(QStringLiteral("密码(&P)："), pass);
+    form->addRow(ui::texts::messageBoxes::workNumberLabel(), user);
+    form->addRow(ui::texts::messageBoxes::passwordLabel(), pass);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&Y)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+    buttons->button(QDialogButtonBox::Ok)->setText(ui::texts::messageBoxes::identityOk());
+    buttons->button(QDialogButtonBox::Cancel)->setText(ui::texts::messageBoxes::identityCancel());
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -178,7 +179,7 @@ bool WidgetInteraction::progress(const QString &step, qint64 done, qint64 total)
     if (!m_progress) {
         m_progress = new QProgressDialog(parentWidget());
         m_progress->setWindowTitle(systemCaption());
-        m_progress->setCancelButtonText(QStringLiteral("取消"));
+        m_progress->setCancelButtonText(ui::texts::messageBoxes::cancel());
         m_progress->setMinimumDuration(300);
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Interaction.h"
+#include "ui/UiTexts.h"
 
 #include <QPointer>
 #include <QValidator>
@@ -54,7 +55,7 @@ public:
     std::optional<Identity> askIdentity(const QString &caption) override;
     bool progress(const QString &step, qint64 done, qint64 total) override;
 
-    static QString questionCaption() { return QStringLiteral("询问"); }
+    static QString questionCaption() { return ui::texts::messageBoxes::questionCaption(); }
 
 private:
     QWidget *parentWidget() const;

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the shared window parts: message boxes, look-up edit, grid search.
+// One naming style throughout the house: lis::<feature>::texts::<topic>::<name>(), each a function
+// returning the text exactly as the user sees it, so windows and tests use the same words.
+
+namespace lis::ui::texts::gridSearch {
+inline QString previous()
+{
+    return QStringLiteral("上一个(&P)");
+}
+inline QString next()
+{
+    return QStringLiteral("下一个(&N)");
+}
+inline QString caption()
+{
+    return QStringLiteral("查询条件");
+}
+inline QString textPrompt(const QString &columnCaption)
+{
+    return QStringLiteral("请输入您要查找的  ") + columnCaption;
+}
+inline QString rangePrompt()
+{
+    return QStringLiteral("请输入要查找的范围:");
+}
+inline QString fromLabel()
+{
+    return QStringLiteral("自:");
+}
+inline QString toLabel()
+{
+    return QStringLiteral("止:");
+}
+inline QString okText()
+{
+    return QStringLiteral("确定(&Q)");
+}
+inline QString cancelText()
+{
+    return QStringLiteral("取消");
+}
+inline QString caseSensitiveText()
+{
+    return QStringLiteral("区分大小写");
+}
+inline QString notFoundText(const QString &key)
+{
+    return QStringLiteral("找不到“%1”").arg(key);
+}
+} // namespace lis::ui::texts::gridSearch
+
+namespace lis::ui::texts::lookup {
+inline QString queryFailed()
+{
+    return QStringLiteral("查询失败：");
+}
+inline QString searchColumnSection()
+{
+    return QStringLiteral("查询方式 (Ctrl+M)");
+}
+inline QString directionSection()
+{
+    return QStringLiteral("匹配方向 (Ctrl+P)");
+}
+inline QString popupCaption()
+{
+    return QStringLiteral("辅助输入法提示");
+}
+// The line under the hint grid: search column, direction and the rows found.
+inline QString status(const QString &column, const QString &direction, int rows)
+{
+    return QStringLiteral("%1 · %2   %3 条").arg(column, direction).arg(rows);
+}
+} // namespace lis::ui::texts::lookup
+
+namespace lis::ui::texts::messageBoxes {
+inline QString yes()
+{
+    return QStringLiteral("是(&Y)");
+}
+inline QString no()
+{
+    return QStringLiteral("否(&N)");
+}
+inline QString ok()
+{
+    return QStringLiteral("确定");
+}
+inline QString cancel()
+{
+    return QStringLiteral("取消");
+}
+inline QString workNumberLabel()
+{
+    return QStringLiteral("工号(&U)：");
+}
+inline QString passwordLabel()
+{
+    return QStringLiteral("密码(&P)：");
+}
+inline QString identityOk()
+{
+    return QStringLiteral("确定(&Y)");
+}
+inline QString identityCancel()
+{
+    return QStringLiteral("取消(&C)");
+}
+inline QString questionCaption()
+{
+    return QStringLiteral("询问");
+}
+} // namespace lis::ui::texts::messageBoxes
