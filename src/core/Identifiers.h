@@ -43,6 +43,10 @@ inline QString resultWorkbench()
 {
     return QStringLiteral("FrmJY_jyjgcl_NEW");
 }
+inline QString sqlTool()
+{
+    return QStringLiteral("frmMZSF_SqlInput"); // 辅助查询工具
+}
 // The health-check registration form request entry opens in the modes "VXJYJK" and "TOHIS".
 inline QString healthCheckRegistration()
 {

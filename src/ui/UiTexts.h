@@ -115,3 +115,11 @@ inline QString questionCaption()
     return QStringLiteral("询问");
 }
 } // namespace lis::ui::texts::messageBoxes
+
+namespace lis::ui::texts::baseForm {
+// Closing a form with edits not yet saved.
+inline QString unsavedEditsQuestion()
+{
+    return QStringLiteral("数据尚未保存，是否退出？");
+}
+} // namespace lis::ui::texts::baseForm

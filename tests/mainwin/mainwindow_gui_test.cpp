@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/MainWindowActions.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/SystemParamsWindows.h"
 #include "printing/ui/PrintingForms.h"
 #include "printing/ui/PrintingWindows.h"
 
@@ -286,4 +287,37 @@ TEST_F(MainWindowGuiTest, ActionsAndMenuItemsDispatchThroughTheRegistry)
     // The lock without its dialog reports the missing form with the action's caption.
     w.action(actions::lock())->trigger();
     EXPECT_EQ(ui.texts_of(QStringLiteral("error")).last(), u("“暂时锁定系统”功能(窗体 TfrmLogout)在本系统中不存在,无法打开!"));
+}
+
+// The parameter table is a base form: a changed value not yet saved makes closing ask first; "no"
+// keeps the window and the edit, also when the main window closes; "yes" lets it go.
+TEST_F(MainWindowGuiTest, UnsavedParameterEditsAskBeforeTheyAreLost)
+{
+    auto w = makeWindow();
+    auto *form = qobject_cast<LabParameterWindow *>(w->childShow(forms::labParameters()));
+    ASSERT_NE(form, nullptr);
+    ASSERT_GT(form->model()->rowCount(), 0);
+    EXPECT_FALSE(form->hasUnsavedEdits());
+    form->setEditing(true);
+    form->model()->item(0, 1)->setText(QStringLiteral("changed"));
+    EXPECT_TRUE(form->hasUnsavedEdits());
+
+    ui.answers = { false };
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.back().kind, QStringLiteral("ask"));
+    EXPECT_EQ(ui.messages.back().text, u("数据尚未保存，是否退出？"));
+    EXPECT_EQ(ui.messages.back().caption, u("询问"));
+    EXPECT_EQ(form->model()->item(0, 1)->text(), QStringLiteral("changed"));
+
+    // Leaving the program: yes to the closing question, no to losing the edit.
+    ui.answers = { true, false };
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 1);
+
+    form->cancel();
+    EXPECT_FALSE(form->hasUnsavedEdits());
+    const auto asked = ui.messages.size();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ui.messages.size(), asked);
 }

@@ -709,8 +709,8 @@ void MainWindow::openCalculator()
 
 void MainWindow::openSqlTool()
 {
-    SqlToolDialog dialog(m_app.database(), this);
-    dialog.exec();
+    // The form frees itself when closed.
+    (new SqlToolDialog(m_app.database(), this))->showModal();
 }
 
 void MainWindow::openAbout()

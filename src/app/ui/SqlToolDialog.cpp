@@ -1,6 +1,7 @@
 #include "app/ui/SqlToolDialog.h"
 
 #include "app/SqlTool.h"
+#include "core/Identifiers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@
 namespace lis {
 
 SqlToolDialog::SqlToolDialog(Database &db, QWidget *parent)
-    : QDialog(parent)
+    : BaseForm(forms::sqlTool(), BaseFormContext { &db, nullptr, {}, nullptr }, parent)
     , m_db(db)
 {
     setWindowTitle(app::texts::sqlTool::caption());
@@ -36,7 +37,8 @@ SqlToolDialog::SqlToolDialog(Database &db, QWidget *parent)
     runButton->setToolTip(QStringLiteral("F9 / Ctrl+Enter"));
     auto *closeButton = new QPushButton(app::texts::sqlTool::close(), this);
     connect(runButton, &QPushButton::clicked, this, &SqlToolDialog::run);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    setEscapeCloses(true);
     new QShortcut(QKeySequence(Qt::Key_F9), this, this, &SqlToolDialog::run);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this, this, &SqlToolDialog::run);
     auto *buttons = new QHBoxLayout;

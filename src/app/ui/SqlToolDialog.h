@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ui/BaseForm.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -11,8 +11,8 @@ namespace lis {
 
 class Database;
 
-// TfrmMZSF_SqlInput ("辅助查询工具"): a read-only query tool for administrators.
-class SqlToolDialog : public QDialog {
+// TfrmMZSF_SqlInput ("辅助查询工具"): a read-only query tool for administrators, shown modally.
+class SqlToolDialog : public BaseForm {
     Q_OBJECT
 public:
     SqlToolDialog(Database &db, QWidget *parent = nullptr);

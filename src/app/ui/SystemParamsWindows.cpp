@@ -1,5 +1,7 @@
 #include "app/ui/SystemParamsWindows.h"
 
+#include "core/Identifiers.h"
+
 #include "app/AppContext.h"
 #include "app/MainWindowSession.h"
 #include "app/ui/DialogParts.h"
@@ -27,10 +29,21 @@
 
 namespace lis {
 
+namespace {
+// The base form asks through the window's own message boxes (a test's script) when it has them.
+BaseFormContext baseFormContextAsking(const FormContext &context, Interaction *ui)
+{
+    BaseFormContext out = baseFormContext(context);
+    if (ui)
+        out.ui = ui;
+    return out;
+}
+} // namespace
+
 // ---- TfrmSysParams ----
 
 PersonalSettingsWindow::PersonalSettingsWindow(const FormContext &context, QWidget *parent, Interaction *ui)
-    : QWidget(parent)
+    : BaseForm(forms::personalSettings(), baseFormContextAsking(context, ui), parent)
     , m_context(context)
     , m_ui(givenOrOwnInteraction(this, ui, m_ownUi))
 {
@@ -162,7 +175,7 @@ bool PersonalSettingsWindow::save()
 // ---- TfrmJY_SystemParam ----
 
 LabParameterWindow::LabParameterWindow(const FormContext &context, QWidget *parent, Interaction *ui)
-    : QWidget(parent)
+    : BaseForm(forms::labParameters(), baseFormContextAsking(context, ui), parent)
     , m_context(context)
     , m_ui(givenOrOwnInteraction(this, ui, m_ownUi))
 {
@@ -216,7 +229,18 @@ LabParameterWindow::LabParameterWindow(const FormContext &context, QWidget *pare
     connect(run, &QPushButton::clicked, this, [this] { runQuery(m_queryField->currentIndex(), m_queryText->text()); });
     connect(m_queryText, &QLineEdit::returnPressed, run, &QPushButton::click);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    keepColumnWidths(m_view, m_view->objectName());
     refresh();
+}
+
+bool LabParameterWindow::hasUnsavedEdits() const
+{
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QStandardItem *value = m_model->item(r, 1);
+        if (value->text() != value->data(Qt::UserRole).toString())
+            return true;
+    }
+    return false;
 }
 
 LabParameterWindow::~LabParameterWindow() = default;

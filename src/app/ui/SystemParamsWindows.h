@@ -2,6 +2,7 @@
 
 #include "app/SystemParams.h"
 #include "core/Registry.h"
+#include "ui/ui/BaseForm.h"
 
 #include <QWidget>
 #include <memory>
@@ -20,7 +21,7 @@ class Interaction;
 
 // TfrmSysParams ("系统参数设置"): the logged-in user's look-up input, printers and the order of
 // the collection information.
-class PersonalSettingsWindow : public QWidget {
+class PersonalSettingsWindow : public BaseForm {
     Q_OBJECT
 public:
     PersonalSettingsWindow(const FormContext &context, QWidget *parent = nullptr, Interaction *ui = nullptr);
@@ -51,7 +52,7 @@ private:
 };
 
 // TfrmJY_SystemParam ("用户系统参数设置"): the laboratory's rows of XT_XTCS00.
-class LabParameterWindow : public QWidget {
+class LabParameterWindow : public BaseForm {
     Q_OBJECT
 public:
     LabParameterWindow(const FormContext &context, QWidget *parent = nullptr, Interaction *ui = nullptr);
@@ -67,6 +68,8 @@ public:
     void runQuery(int field, const QString &text);
     // Opens wide enough for its columns and tall enough for a screenful of parameters.
     QSize sizeHint() const override;
+    // Values changed in the grid and not yet saved.
+    bool hasUnsavedEdits() const override;
 
 private:
     FormContext m_context;

@@ -55,13 +55,12 @@ bool QueryJgFromLis(QWidget *window, Database &db, const std::function<void()> &
     } catch (const DbError &) {
         return false;
     }
-    auto *dialog = new ResultQueryWindow(db, departmentId, window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *form = new ResultQueryWindow(db, departmentId, window);
     // The window opens on the last week's reports rather than on an empty list.
-    dialog->search();
+    form->search();
     if (callback)
-        QObject::connect(dialog, &QDialog::finished, dialog, [callback](int) { callback(); });
-    dialog->show();
+        QObject::connect(form, &BaseForm::formClosed, form, [callback](const QString &) { callback(); });
+    form->showAsWindow();
     return true;
 }
 

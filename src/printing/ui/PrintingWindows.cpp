@@ -1,5 +1,6 @@
 #include "printing/ui/PrintingWindows.h"
 
+#include "core/Identifiers.h"
 #include "core/ProcessFormats.h"
 #include "data/Database.h"
 #include "printing/LabelPrinting.h"
@@ -45,7 +46,7 @@ QDate serverToday(Database &db)
 } // namespace
 
 ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *parent)
-    : QDialog(parent)
+    : BaseForm(forms::resultQuery(), BaseFormContext { &db, nullptr, {}, nullptr }, parent)
     , m_db(db)
     , m_department(std::move(department))
 {
@@ -98,10 +99,14 @@ ResultQueryWindow::ResultQueryWindow(Database &db, QString department, QWidget *
     layout->addWidget(m_status);
     // A scanned barcode ends with Enter: search at once.
     connect(m_barcode, &QLineEdit::returnPressed, this, &ResultQueryWindow::search);
+    // Enter in the other conditions searches as well ("查询" is the default button).
+    connect(m_name, &QLineEdit::returnPressed, this, &ResultQueryWindow::search);
+    connect(m_patientNo, &QLineEdit::returnPressed, this, &ResultQueryWindow::search);
     connect(find, &QPushButton::clicked, this, &ResultQueryWindow::search);
     connect(print, &QPushButton::clicked, this, &ResultQueryWindow::printSelected);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { previewReport(index.row()); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    setEscapeCloses(true);
     resize(960, 560);
 }
 
@@ -169,7 +174,7 @@ void ResultQueryWindow::previewReport(int row)
 }
 
 InpatientLabelWindow::InpatientLabelWindow(Database &db, QString ward, qint64 staffId, QWidget *parent)
-    : QWidget(parent)
+    : BaseForm(forms::inpatientLabels(), BaseFormContext { &db, nullptr, {}, nullptr }, parent)
     , m_db(db)
     , m_ward(std::move(ward))
     , m_staffId(staffId)

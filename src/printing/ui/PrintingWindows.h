@@ -1,8 +1,8 @@
 #pragma once
 
 #include "printing/ResultQuery.h"
+#include "ui/ui/BaseForm.h"
 
-#include <QDialog>
 #include <functional>
 
 class QDateEdit;
@@ -17,7 +17,7 @@ class Database;
 
 // "检验结果查询": released reports by patient name, number, barcode and test date; read-only; prints
 // the selected reports.
-class ResultQueryWindow : public QDialog {
+class ResultQueryWindow : public BaseForm {
     Q_OBJECT
 public:
     ResultQueryWindow(Database &db, QString department, QWidget *parent = nullptr);
@@ -41,7 +41,7 @@ private:
 // "住院条形码打印": the ward's inpatient requests; ticked ones get tubes and labels (TxmPrint). A
 // child window of the main window like the others; says when nothing is found and when the labels
 // went out.
-class InpatientLabelWindow : public QWidget {
+class InpatientLabelWindow : public BaseForm {
     Q_OBJECT
 public:
     InpatientLabelWindow(Database &db, QString ward, qint64 staffId, QWidget *parent = nullptr);

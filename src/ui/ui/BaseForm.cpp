@@ -4,11 +4,14 @@
 #include "core/Session.h"
 #include "core/ShellState.h"
 #include "data/Database.h"
+#include "ui/UiTexts.h"
 #include "ui/ui/LookupEdit.h"
+#include "ui/ui/WidgetInteraction.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,6 +26,7 @@ BaseFormContext baseFormContext(const FormContext &context)
     BaseFormContext out;
     out.db = context.db;
     out.session = &context.session;
+    out.ui = &context.ui;
     const ShellState *state = &context.shell;
     out.lookupPreferences = [state] {
         return LookupPreferences::fromTexts(
@@ -163,8 +167,38 @@ void BaseForm::showEvent(QShowEvent *event)
     }
 }
 
+QString BaseForm::unsavedEditsQuestion() const
+{
+    return ui::texts::baseForm::unsavedEditsQuestion();
+}
+
+void BaseForm::showAsWindow()
+{
+    setWindowFlag(Qt::Window, true);
+    show();
+}
+
+void BaseForm::showModal()
+{
+    setWindowFlag(Qt::Window, true);
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &BaseForm::formClosed, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+}
+
 void BaseForm::closeEvent(QCloseEvent *event)
 {
+    if (hasUnsavedEdits()) {
+        WidgetInteraction own(this);
+        Interaction &asker = m_context.ui ? *m_context.ui : own;
+        if (!asker.ask(unsavedEditsQuestion(), ui::texts::messageBoxes::questionCaption())) {
+            event->ignore();
+            return;
+        }
+    }
     saveColumnWidths();
     emit formClosed(m_formName);
     QWidget::closeEvent(event);

@@ -14,6 +14,7 @@ class QHeaderView;
 namespace lis {
 
 class Database;
+class Interaction;
 struct FormContext;
 struct Session;
 
@@ -23,6 +24,8 @@ struct BaseFormContext {
     Database *db = nullptr;
     const Session *session = nullptr;
     std::function<LookupPreferences()> lookupPreferences;
+    // Asks before unsaved edits are lost; the system's message boxes when null.
+    Interaction *ui = nullptr;
 };
 
 // What a BaseForm window takes, from what the opener hands a factory: the connection, the session
@@ -34,7 +37,11 @@ BaseFormContext baseFormContext(const FormContext &context);
 // and opened under its form name; as an MDI child it is deleted when closed, so opening the function
 // again creates a fresh window. Whenever it is activated every look-up edit on it takes the user's
 // look-up settings. Grids registered with keepColumnWidths() get the user's column widths back when
-// the form is shown and keep them when it closes.
+// the form is shown and keep them when it closes. A form that holds unsaved edits says so
+// (hasUnsavedEdits); closing it then asks first, and a "no" keeps it open with its edits.
+//
+// The printing library's calls and the query tool show their forms as windows of their own
+// (showAsWindow, showModal) rather than as children of the main window.
 class BaseForm : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +65,17 @@ public:
 
     // Gives every look-up edit on the form the user's look-up settings.
     void applyLookupPreferences();
+
+    // True while the form holds edits that closing would lose.
+    virtual bool hasUnsavedEdits() const { return false; }
+    // The question asked before they are lost (caption "询问"); yes closes.
+    virtual QString unsavedEditsQuestion() const;
+
+    // Shows the form as a window of its own beside its parent.
+    void showAsWindow();
+    // Shows it as a window of its own, modal to the application, and returns when it has closed
+    // (the form frees itself when closed: do not touch it afterwards).
+    void showModal();
 
 signals:
     void formClosed(const QString &formName);
