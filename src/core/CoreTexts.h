@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DbError.h"
+
 #include <QString>
 
 // Texts core shows on behalf of every feature: the system's message caption and the opener's error.
@@ -23,3 +25,23 @@ inline QString formNotAvailable(const QString &formName, const QString &function
     return QStringLiteral("“%1”功能(窗体 T%2)在本系统中不存在,无法打开!").arg(function, formName);
 }
 } // namespace lis::core::texts::registry
+
+namespace lis::core::texts::tableModel {
+// The row was changed or deleted by another workstation since this one read it.
+inline QString rowChangedElsewhere()
+{
+    return QStringLiteral("该记录已被其他用户修改或删除，请刷新后再修改!");
+}
+// The database refused the save: the first line of its own message.
+inline QString databaseRefused(const DbError &error)
+{
+    const QString text = error.engineText().trimmed();
+    const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return first.isEmpty() ? QStringLiteral("数据库拒绝保存。") : first;
+}
+// A value that does not convert to the column's type, with the column's caption.
+inline QString badValue(const QString &caption)
+{
+    return QStringLiteral("%1的值不正确!").arg(caption);
+}
+} // namespace lis::core::texts::tableModel

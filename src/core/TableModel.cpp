@@ -4,23 +4,6 @@
 
 namespace lis {
 
-namespace tableText {
-QString rowChangedElsewhere()
-{
-    return QStringLiteral("该记录已被其他用户修改或删除，请刷新后再修改!");
-}
-QString databaseRefused(const DbError &error)
-{
-    const QString text = error.engineText().trimmed();
-    const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
-    return first.isEmpty() ? QStringLiteral("数据库拒绝保存。") : first;
-}
-QString badValue(const QString &caption)
-{
-    return QStringLiteral("%1的值不正确!").arg(caption);
-}
-} // namespace tableText
-
 namespace {
 // Thrown inside the saving transaction when a row no longer matches what was read.
 struct RowConflict {
@@ -438,12 +421,12 @@ ApplyOutcome TableModel::apply()
     } catch (const RowConflict &c) {
         m_rows = saved;
         emit dataChanged(index(0, 0), index(std::max(0, rowCount() - 1), columnCount() - 1));
-        return { ApplyOutcome::Kind::Conflict, { c.row, -1, tableText::rowChangedElsewhere() } };
+        return { ApplyOutcome::Kind::Conflict, { c.row, -1, core::texts::tableModel::rowChangedElsewhere() } };
     } catch (const DbError &e) {
         m_rows = saved;
         if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        return { ApplyOutcome::Kind::DatabaseError, { current, -1, tableText::databaseRefused(e) } };
+        return { ApplyOutcome::Kind::DatabaseError, { current, -1, core::texts::tableModel::databaseRefused(e) } };
     }
     // What is stored now is what this workstation last read.
     for (Record &r : m_rows) {
@@ -493,9 +476,9 @@ ApplyOutcome TableModel::deleteRowsNow(QList<int> rows)
         }
         tx.commit();
     } catch (const RowConflict &c) {
-        return { ApplyOutcome::Kind::Conflict, { c.row, -1, tableText::rowChangedElsewhere() } };
+        return { ApplyOutcome::Kind::Conflict, { c.row, -1, core::texts::tableModel::rowChangedElsewhere() } };
     } catch (const DbError &e) {
-        return { ApplyOutcome::Kind::DatabaseError, { current, -1, tableText::databaseRefused(e) } };
+        return { ApplyOutcome::Kind::DatabaseError, { current, -1, core::texts::tableModel::databaseRefused(e) } };
     }
     const bool before = isDirty();
     // From the last to the first, so the row numbers still to remove stay valid.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CoreTexts.h"
 #include "data/Database.h"
 
 #include <QAbstractTableModel>
@@ -10,16 +11,6 @@
 #include <vector>
 
 namespace lis {
-
-// Texts the table model gives the user.
-namespace tableText {
-// The row was changed or deleted by another workstation since this one read it.
-QString rowChangedElsewhere(); // "该记录已被其他用户修改或删除，请刷新后再修改!"
-// The database refused the save: the first line of its own message.
-QString databaseRefused(const DbError &error);
-// A value that does not convert to the column's type, with the column's caption.
-QString badValue(const QString &caption);
-} // namespace tableText
 
 // One column of a stored table as the model reads and writes it.
 struct TableColumn {

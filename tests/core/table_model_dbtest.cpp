@@ -210,7 +210,7 @@ TEST_F(TableModelTest, ARowChangedByAnotherWorkstationIsNotOverwritten)
     const ApplyOutcome out = model->apply();
     EXPECT_EQ(out.kind, ApplyOutcome::Kind::Conflict);
     EXPECT_EQ(out.problem.row, 0);
-    EXPECT_EQ(out.problem.message, tableText::rowChangedElsewhere());
+    EXPECT_EQ(out.problem.message, core::texts::tableModel::rowChangedElsewhere());
     EXPECT_EQ(stored(), (QStringList { "A1=他改/1", "B2=乙/2", "C3=丙/3" }));
     EXPECT_EQ(model->text(0, CodeModel::Name), QStringLiteral("我改"));
 
