@@ -3,8 +3,8 @@
 
 #include "core/Session.h"
 #include "core/TableModel.h"
-#include "ui/DictionaryTexts.h"
 #include "ui/LookupCatalog.h"
+#include "ui/UiTexts.h"
 #include "ui/ui/DictionaryForm.h"
 #include "ui/ui/LookupEdit.h"
 

@@ -1,7 +1,7 @@
 #include "ui/ui/DictionaryForm.h"
 
 #include "core/TableModel.h"
-#include "ui/DictionaryTexts.h"
+#include "ui/UiTexts.h"
 #include "ui/ui/LookupEdit.h"
 #include "ui/ui/WidgetInteraction.h"
 
@@ -166,13 +166,13 @@ DictionaryForm::DictionaryForm(
     m_toolBar = new QToolBar(this);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::pair<Command, QString> commands[] = {
-        { Command::Add, dictionaryText::addAction() },
-        { Command::Delete, dictionaryText::deleteAction() },
-        { Command::Edit, dictionaryText::editAction() },
-        { Command::Save, dictionaryText::saveAction() },
-        { Command::Cancel, dictionaryText::cancelAction() },
-        { Command::Refresh, dictionaryText::refreshAction() },
-        { Command::Exit, dictionaryText::exitAction() },
+        { Command::Add, ui::texts::dictionary::addAction() },
+        { Command::Delete, ui::texts::dictionary::deleteAction() },
+        { Command::Edit, ui::texts::dictionary::editAction() },
+        { Command::Save, ui::texts::dictionary::saveAction() },
+        { Command::Cancel, ui::texts::dictionary::cancelAction() },
+        { Command::Refresh, ui::texts::dictionary::refreshAction() },
+        { Command::Exit, ui::texts::dictionary::exitAction() },
     };
     for (const auto &[command, text] : commands) {
         auto *a = m_toolBar->addAction(text);
@@ -286,10 +286,10 @@ void DictionaryForm::setMode(Mode mode)
     QPalette palette = m_grid->palette();
     palette.setColor(QPalette::Base, editing ? QWidget::palette().color(QPalette::Window) : kBrowseColour);
     m_grid->setPalette(palette);
-    m_modeLabel->setText(mode == Mode::Browse ? dictionaryText::browseMode()
-            : mode == Mode::Add               ? dictionaryText::addMode()
-                                              : dictionaryText::editMode());
-    m_hintLabel->setText(editing ? dictionaryText::deleteHint() : QString());
+    m_modeLabel->setText(mode == Mode::Browse ? ui::texts::dictionary::browseMode()
+            : mode == Mode::Add               ? ui::texts::dictionary::addMode()
+                                              : ui::texts::dictionary::editMode());
+    m_hintLabel->setText(editing ? ui::texts::dictionary::deleteHint() : QString());
     updateActions();
     emit modeChanged(mode);
 }
@@ -331,7 +331,7 @@ bool DictionaryForm::reload()
         m_model->select();
         return true;
     } catch (const DbError &e) {
-        interaction().error(tableText::databaseRefused(e));
+        interaction().error(core::texts::tableModel::databaseRefused(e));
         return false;
     }
 }
@@ -405,7 +405,7 @@ void DictionaryForm::refresh()
     m_grid->commitEditing();
     if (m_mode != Mode::Browse && m_model->isDirty()) {
         // Refreshing would drop the edits: save them first, or stay.
-        if (!interaction().ask(dictionaryText::saveChangesQuestion()) || !save())
+        if (!interaction().ask(ui::texts::dictionary::saveChangesQuestion()) || !save())
             return;
     }
     if (m_mode != Mode::Browse)
@@ -438,11 +438,11 @@ void DictionaryForm::deleteSelected()
     m_grid->commitEditing();
     const QList<int> rows = rowsToDelete();
     if (rows.isEmpty()) {
-        interaction().warn(dictionaryText::nothingSelected());
+        interaction().warn(ui::texts::dictionary::nothingSelected());
         return;
     }
-    const QString question = rows.size() > 1 ? dictionaryText::deleteManyQuestion() : dictionaryText::deleteQuestion();
-    if (!interaction().askOkCancel(question, dictionaryText::deleteCaption()))
+    const QString question = rows.size() > 1 ? ui::texts::dictionary::deleteManyQuestion() : ui::texts::dictionary::deleteQuestion();
+    if (!interaction().askOkCancel(question, ui::texts::dictionary::deleteCaption()))
         return;
     const ApplyOutcome out = m_model->deleteRowsNow(rows);
     if (!out.ok()) {
@@ -452,7 +452,7 @@ void DictionaryForm::deleteSelected()
             interaction().warn(out.problem.message);
         return;
     }
-    interaction().inform(dictionaryText::deleted());
+    interaction().inform(ui::texts::dictionary::deleted());
     // In browse mode the list is read again; while editing, the other cached edits stay.
     if (m_mode == Mode::Browse)
         reload();
@@ -463,7 +463,7 @@ bool DictionaryForm::mayChangePage()
 {
     if (m_mode == Mode::Browse)
         return true;
-    interaction().warn(dictionaryText::saveFirst());
+    interaction().warn(ui::texts::dictionary::saveFirst());
     return false;
 }
 
@@ -489,7 +489,7 @@ void DictionaryForm::closeEvent(QCloseEvent *event)
     if (m_mode != Mode::Browse) {
         if (m_model->isDirty()) {
             // Unsaved edits: saved on yes; on no the window stays open with them ("取消" drops them).
-            if (!interaction().ask(dictionaryText::saveChangesQuestion()) || !save()) {
+            if (!interaction().ask(ui::texts::dictionary::saveChangesQuestion()) || !save()) {
                 event->ignore();
                 return;
             }
