@@ -76,7 +76,10 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
     if (db.scalarText(QStringLiteral("SELECT COUNT(*) FROM BM_YGBM00 WHERE XKH000 = '0001'")) == u"0")
         throw DbError(DbError::Kind::Other, QStringLiteral("generate needs the demo hospital: run seed-demo on this database first"));
 
-    const QDateTime now = db.serverNow();
+    // The generator works in wall-clock times held as UTC: the stored texts are the wall clock
+    // either way, and UTC arithmetic needs no time-zone look-up for each of the million steps.
+    const QDateTime serverNow = db.serverNow();
+    const QDateTime now(serverNow.date(), serverNow.time(), Qt::UTC);
     QDate end = now.date();
     if (!options.endDate.isEmpty()) {
         end = QDate::fromString(options.endDate, QStringLiteral("yyyyMMdd"));
@@ -85,8 +88,8 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
                 DbError::Kind::Other, QStringLiteral("generate: the end date \"%1\" is not a date YYYYMMDD").arg(options.endDate));
     }
     const QDateTime cap = end == now.date() ? now
-        : end < now.date()                  ? QDateTime(end, QTime(23, 59, 59))
-                                            : QDateTime(end, QTime(23, 59, 59));
+        : end < now.date()                  ? QDateTime(end, QTime(23, 59, 59), Qt::UTC)
+                                            : QDateTime(end, QTime(23, 59, 59), Qt::UTC);
 
     QElapsedTimer timer;
     timer.start();
@@ -104,7 +107,7 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
             break;
         const QDate day = first.addDays(dayIndex);
         const bool lastDay = day == end;
-        road.setCap(lastDay ? cap : QDateTime(day, QTime(23, 59, 59)));
+        road.setCap(lastDay ? cap : QDateTime(day, QTime(23, 59, 59), Qt::UTC));
         const bool weekend = day.dayOfWeek() >= 6;
         const int wanted = std::max(1, int(options.requestsPerDay * (weekend ? 0.7 : 1.0) * (0.95 + 0.1 * rng.uniform())));
 
@@ -121,9 +124,10 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
                 minute = rng.chance(0.75) ? rng.between(5 * 60 + 30, 7 * 60 + 30) : rng.between(8 * 60, 20 * 60);
             else
                 minute = rng.chance(0.7) ? rng.between(7 * 60 + 30, 11 * 60 + 30) : rng.between(13 * 60 + 30, 16 * 60 + 30);
-            pv.when = QDateTime(day, QTime(0, 0).addSecs(60 * minute + rng.below(60)));
+            pv.when = QDateTime(day, QTime(0, 0).addSecs(60 * minute + rng.below(60)), Qt::UTC);
             if (lastDay && pv.when > cap)
-                pv.when = QDateTime(day, QTime(0, 0)).addSecs(qint64(rng.uniform() * QDateTime(day, QTime(0, 0)).secsTo(cap)));
+                pv.when = QDateTime(day, QTime(0, 0), Qt::UTC)
+                              .addSecs(qint64(rng.uniform() * QDateTime(day, QTime(0, 0), Qt::UTC).secsTo(cap)));
             const auto &known = road.knownPatients();
             if (inpatient) {
                 if (!admissions.empty() && rng.chance(0.7)) {
