@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace lis {
@@ -94,44 +95,82 @@ SchemaModel schemaModel(int upToVersion)
     return schemaModel(migrations(), upToVersion);
 }
 
-static std::vector<QString> missingObjects(Database &db, const SchemaModel &model, bool columnsToo)
+namespace {
+
+// What the live database holds, read in a few catalogue queries and compared in C++.
+struct Catalogue {
+    std::set<QString> tables; // tables and views, upper case
+    std::set<QString> sequences; // upper case
+    std::set<QString> functions; // lower case; PostgreSQL only (SQLite's live in the program)
+    std::map<QString, std::set<QString>> columns; // upper-case table -> upper-case columns
+    bool columnsRead = false;
+};
+
+Catalogue readCatalogue(Database &db, const SchemaModel &model, bool columnsToo)
+{
+    Catalogue c;
+    for (const auto &t : db.tables())
+        c.tables.insert(t);
+    for (const auto &s : db.sequences())
+        c.sequences.insert(s);
+    if (db.isPostgres() && !model.functions.empty()) {
+        QStringList wanted;
+        for (const auto &f : model.functions)
+            wanted << f.name.toLower();
+        db.forEach(QStringLiteral("SELECT DISTINCT proname FROM pg_proc WHERE proname = ANY (string_to_array(?, ',')) "
+                                  "AND pg_function_is_visible(oid)"),
+            { wanted.join(u',') }, [&](const Row &r) { c.functions.insert(r.value(0).toString()); });
+    }
+    if (columnsToo) {
+        const auto add = [&](const Row &r) { c.columns[r.value(0).toString().toUpper()].insert(r.value(1).toString().toUpper()); };
+        if (db.isPostgres())
+            db.forEach(
+                QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()"), {},
+                add);
+        else
+            db.forEach(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                      "WHERE m.type IN ('table', 'view')"),
+                {}, add);
+        c.columnsRead = true;
+    }
+    return c;
+}
+
+std::vector<QString> missingObjects(Database &db, const SchemaModel &model, const Catalogue &live)
 {
     std::vector<QString> missing;
-    std::set<QString> live;
-    for (const auto &t : db.tables())
-        live.insert(t);
     for (const auto &t : model.tables) {
-        if (!live.count(t.name.toUpper())) {
+        if (!live.tables.count(t.name.toUpper())) {
             missing.push_back(QStringLiteral("table %1 is missing").arg(t.name));
             continue;
         }
-        if (!columnsToo)
+        if (!live.columnsRead)
             continue;
-        std::set<QString> cols;
-        for (const auto &c : db.columnsOf(t.name))
-            cols.insert(c);
+        const auto found = live.columns.find(t.name.toUpper());
         for (const auto &c : t.columns)
-            if (!cols.count(c.name.toUpper()))
+            if (found == live.columns.end() || !found->second.count(c.name.toUpper()))
                 missing.push_back(QStringLiteral("column %1.%2 is missing").arg(t.name, c.name));
     }
     for (const auto &v : model.views)
-        if (!live.count(v.name.toUpper()))
+        if (!live.tables.count(v.name.toUpper()))
             missing.push_back(QStringLiteral("view %1 is missing").arg(v.name));
-    std::set<QString> seqs;
-    for (const auto &s : db.sequences())
-        seqs.insert(s);
     for (const auto &s : model.sequences)
-        if (!seqs.count(s.name.toUpper()))
+        if (!live.sequences.count(s.name.toUpper()))
             missing.push_back(QStringLiteral("sequence %1 is missing").arg(s.name));
     // On SQLite the functions live in the program, registered on every connection.
     if (db.isPostgres())
         for (const auto &f : model.functions)
-            if (!db.scalar(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = ? AND pg_function_is_visible(oid) LIMIT 1"),
-                       { f.name.toLower() })
-                     .isValid())
+            if (!live.functions.count(f.name.toLower()))
                 missing.push_back(QStringLiteral("function %1 is missing").arg(f.name));
     return missing;
 }
+
+std::vector<QString> missingObjects(Database &db, const SchemaModel &model, bool columnsToo)
+{
+    return missingObjects(db, model, readCatalogue(db, model, columnsToo));
+}
+
+} // namespace
 
 SchemaStatus inspectSchema(Database &db)
 {
@@ -318,38 +357,63 @@ static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps
         break;
     }
     const SchemaModel model = schemaModel(steps, report.status.version);
-    for (auto &p : missingObjects(db, model, true))
+    const Catalogue live = readCatalogue(db, model, true);
+    for (auto &p : missingObjects(db, model, live))
         report.problems.push_back(p);
-    // Sequence health: the next number must lie above every id already stored under it.
+    // Sequence health: the next number must lie above every id already stored under it. Every
+    // link's stored maximum and sequence position come back from one statement.
+    struct Link {
+        const SequenceOwner *owner;
+        qint64 maxId = 0;
+        qint64 last = 0;
+    };
+    std::vector<Link> links;
     for (const auto &link : sequenceOwners()) {
         // Only links whose table and integer column this version has; a missing column is reported above.
         const TableDef *owner = model.findTable(link.table);
-        if (!owner || !db.sequenceExists(link.sequence))
+        if (!owner || !live.sequences.count(link.sequence.trimmed().toUpper()))
             continue;
         const auto col = std::find_if(owner->columns.begin(), owner->columns.end(),
             [&](const ColumnDef &c) { return c.name.compare(link.column, Qt::CaseInsensitive) == 0; });
         if (col == owner->columns.end() || (col->type != ColumnType::Integer && col->type != ColumnType::Number))
             continue;
-        {
-            const auto live = db.columnsOf(link.table);
-            if (std::find(live.begin(), live.end(), link.column.toUpper()) == live.end())
-                continue;
-        }
-        const qint64 maxId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(link.column, link.table)).toLongLong();
-        qint64 last = 0;
-        if (db.isPostgres())
-            last
-                = db.scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1").arg(link.sequence))
-                      .toLongLong();
-        else
-            last = db.scalar(QStringLiteral("SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = ?"), { link.sequence.toUpper() }).toLongLong();
-        if (last < maxId)
-            report.problems.push_back(QStringLiteral("sequence %1 stands at %2 but %3.%4 already holds %5: the next insert would collide")
-                                          .arg(link.sequence)
-                                          .arg(last)
-                                          .arg(link.table, link.column)
-                                          .arg(maxId));
+        const auto liveColumns = live.columns.find(link.table.toUpper());
+        if (liveColumns == live.columns.end() || !liveColumns->second.count(link.column.toUpper()))
+            continue;
+        links.push_back({ &link });
     }
+    if (!links.empty()) {
+        QStringList parts;
+        Params params;
+        for (size_t i = 0; i < links.size(); ++i) {
+            const SequenceOwner &link = *links[i].owner;
+            if (db.isPostgres()) {
+                parts << QStringLiteral("SELECT CAST(? AS INTEGER), (SELECT COALESCE(MAX(%1), 0) FROM %2), "
+                                        "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %3)")
+                             .arg(link.column, link.table, link.sequence);
+                params << qint64(i);
+            } else {
+                parts << QStringLiteral("SELECT CAST(? AS INTEGER), (SELECT COALESCE(MAX(%1), 0) FROM %2), "
+                                        "(SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = ?)")
+                             .arg(link.column, link.table);
+                params << qint64(i) << link.sequence.toUpper();
+            }
+        }
+        db.forEach(parts.join(QStringLiteral(" UNION ALL ")), params, [&](const Row &r) {
+            const qint64 i = r.value(0).toLongLong();
+            if (i < 0 || i >= qint64(links.size()))
+                return;
+            links[size_t(i)].maxId = r.value(1).toLongLong();
+            links[size_t(i)].last = r.value(2).toLongLong();
+        });
+    }
+    for (const Link &l : links)
+        if (l.last < l.maxId)
+            report.problems.push_back(QStringLiteral("sequence %1 stands at %2 but %3.%4 already holds %5: the next insert would collide")
+                                          .arg(l.owner->sequence)
+                                          .arg(l.last)
+                                          .arg(l.owner->table, l.owner->column)
+                                          .arg(l.maxId));
     report.notes.push_back(QStringLiteral("schema version %1 (%2 tables, %3 views, %4 sequences expected)")
                                .arg(report.status.versionText)
                                .arg(model.tables.size())
