@@ -172,15 +172,31 @@ QString BaseForm::unsavedEditsQuestion() const
     return ui::texts::baseForm::unsavedEditsQuestion();
 }
 
+// A window of its own opens over the middle of the window that opened it, at the size its content
+// asks for, not at the screen's corner over the main window's menus.
+void BaseForm::placeOverParent()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    const QSize wanted = testAttribute(Qt::WA_Resized) ? this->size() : sizeHint().expandedTo(minimumSizeHint());
+    const QSize size = wanted.boundedTo(owner->size());
+    resize(size);
+    const QRect area = owner->geometry();
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 void BaseForm::showAsWindow()
 {
     setWindowFlag(Qt::Window, true);
+    placeOverParent();
     show();
 }
 
 void BaseForm::showModal()
 {
     setWindowFlag(Qt::Window, true);
+    placeOverParent();
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &BaseForm::formClosed, &loop, &QEventLoop::quit);

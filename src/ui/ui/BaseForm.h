@@ -87,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void placeOverParent();
     struct KeptGrid {
         QPointer<QWidget> view;
         QHeaderView *header;
