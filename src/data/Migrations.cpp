@@ -102,8 +102,8 @@ struct Catalogue {
     std::set<QString> tables; // tables and views, upper case
     std::set<QString> sequences; // upper case
     std::set<QString> functions; // lower case; PostgreSQL only (SQLite's live in the program)
+    std::set<QString> functionsAsked; // the names the function read looked for
     std::map<QString, std::set<QString>> columns; // upper-case table -> upper-case columns
-    bool columnsRead = false;
 };
 
 Catalogue readCatalogue(Database &db, const SchemaModel &model, bool columnsToo)
@@ -115,8 +115,10 @@ Catalogue readCatalogue(Database &db, const SchemaModel &model, bool columnsToo)
         c.sequences.insert(s);
     if (db.isPostgres() && !model.functions.empty()) {
         QStringList wanted;
-        for (const auto &f : model.functions)
+        for (const auto &f : model.functions) {
             wanted << f.name.toLower();
+            c.functionsAsked.insert(f.name.toLower());
+        }
         db.forEach(QStringLiteral("SELECT DISTINCT proname FROM pg_proc WHERE proname = ANY (string_to_array(?, ',')) "
                                   "AND pg_function_is_visible(oid)"),
             { wanted.join(u',') }, [&](const Row &r) { c.functions.insert(r.value(0).toString()); });
@@ -128,15 +130,14 @@ Catalogue readCatalogue(Database &db, const SchemaModel &model, bool columnsToo)
                 QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()"), {},
                 add);
         else
-            db.forEach(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                                      "WHERE m.type IN ('table', 'view')"),
+            // Tables only: a view whose definition no longer compiles would fail the whole read.
+            db.forEach(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"),
                 {}, add);
-        c.columnsRead = true;
     }
     return c;
 }
 
-std::vector<QString> missingObjects(Database &db, const SchemaModel &model, const Catalogue &live)
+std::vector<QString> missingObjects(Database &db, const SchemaModel &model, const Catalogue &live, bool columnsToo)
 {
     std::vector<QString> missing;
     for (const auto &t : model.tables) {
@@ -144,7 +145,7 @@ std::vector<QString> missingObjects(Database &db, const SchemaModel &model, cons
             missing.push_back(QStringLiteral("table %1 is missing").arg(t.name));
             continue;
         }
-        if (!live.columnsRead)
+        if (!columnsToo)
             continue;
         const auto found = live.columns.find(t.name.toUpper());
         for (const auto &c : t.columns)
@@ -159,15 +160,16 @@ std::vector<QString> missingObjects(Database &db, const SchemaModel &model, cons
             missing.push_back(QStringLiteral("sequence %1 is missing").arg(s.name));
     // On SQLite the functions live in the program, registered on every connection.
     if (db.isPostgres())
-        for (const auto &f : model.functions)
-            if (!live.functions.count(f.name.toLower()))
+        for (const auto &f : model.functions) {
+            const QString name = f.name.toLower();
+            const bool found = live.functionsAsked.count(name)
+                ? live.functions.count(name) > 0
+                : db.scalar(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = ? AND pg_function_is_visible(oid) LIMIT 1"), { name })
+                      .isValid();
+            if (!found)
                 missing.push_back(QStringLiteral("function %1 is missing").arg(f.name));
+        }
     return missing;
-}
-
-std::vector<QString> missingObjects(Database &db, const SchemaModel &model, bool columnsToo)
-{
-    return missingObjects(db, model, readCatalogue(db, model, columnsToo));
 }
 
 } // namespace
@@ -177,20 +179,26 @@ SchemaStatus inspectSchema(Database &db)
     return inspectSchema(db, migrations());
 }
 
+static SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps, const Catalogue &live);
+
 SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps)
+{
+    return inspectSchema(db, steps, readCatalogue(db, schemaModel(steps, int(steps.size())), false));
+}
+
+static SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps, const Catalogue &live)
 {
     const int latest = int(steps.size());
     SchemaStatus status;
-    const auto tables = db.tables();
     std::vector<QString> own;
-    for (const auto &t : tables)
+    for (const auto &t : live.tables)
         if (t != u"XT_SEQUENCE")
             own.push_back(t);
     if (own.empty()) {
         status.state = SchemaStatus::State::Empty;
         return status;
     }
-    const bool hasRegister = db.tableExists(QStringLiteral("XT_DBMS00"));
+    const bool hasRegister = live.tables.count(QStringLiteral("XT_DBMS00")) > 0;
     QString text;
     if (hasRegister) {
         try {
@@ -221,7 +229,7 @@ SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps)
                              .arg(text, schemaVersionText(latest));
         return status;
     }
-    const auto missing = missingObjects(db, schemaModel(steps, version), false);
+    const auto missing = missingObjects(db, schemaModel(steps, version), live, false);
     if (!missing.empty()) {
         status.state = SchemaStatus::State::HalfMigrated;
         status.message
@@ -338,7 +346,9 @@ CheckReport checkSchema(Database &db, const std::vector<Migration> &stepList)
 static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps, CheckReport &report)
 {
     const int latest = int(steps.size());
-    report.status = inspectSchema(db, steps);
+    // One read of the catalogue serves both the version inspection and the object comparison.
+    const Catalogue live = readCatalogue(db, schemaModel(steps, latest), true);
+    report.status = inspectSchema(db, steps, live);
     using S = SchemaStatus::State;
     switch (report.status.state) {
     case S::Empty:
@@ -357,8 +367,7 @@ static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps
         break;
     }
     const SchemaModel model = schemaModel(steps, report.status.version);
-    const Catalogue live = readCatalogue(db, model, true);
-    for (auto &p : missingObjects(db, model, live))
+    for (auto &p : missingObjects(db, model, live, true))
         report.problems.push_back(p);
     // Sequence health: the next number must lie above every id already stored under it. Every
     // link's stored maximum and sequence position come back from one statement.
