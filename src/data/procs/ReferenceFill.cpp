@@ -11,15 +11,6 @@ namespace lis::procs {
 
 namespace {
 
-std::optional<double> number(const QString &text)
-{
-    bool ok = false;
-    const double v = normaliseResultText(text).toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 bool isNeutralSex(const QString &sex)
 {
     const QString s = sex.trimmed().toUpper();
@@ -174,7 +165,7 @@ QString strictest(const std::vector<ReferenceRow> &rows, bool lower)
     std::optional<double> bestValue;
     for (const ReferenceRow &row : rows) {
         const QString text = (lower ? row.criticalLow : row.criticalHigh).trimmed();
-        const auto v = number(text);
+        const auto v = limitValue(text);
         if (!v)
             continue;
         if (!bestValue || (lower ? *v > *bestValue : *v < *bestValue)) {

@@ -4,9 +4,7 @@
 
 namespace lis::procs {
 
-namespace {
-
-std::optional<double> number(const QString &text)
+std::optional<double> limitValue(const QString &text)
 {
     bool ok = false;
     const double v = normaliseResultText(text).toDouble(&ok);
@@ -14,8 +12,6 @@ std::optional<double> number(const QString &text)
         return std::nullopt;
     return v;
 }
-
-} // namespace
 
 ResultKind resultKindOf(const QString &jglx00)
 {
@@ -46,7 +42,7 @@ std::optional<double> comparableResult(const QString &result)
         t.remove(u'<').remove(u'=');
         adjust = -0.0001;
     }
-    const auto v = number(t);
+    const auto v = limitValue(t);
     if (!v)
         return std::nullopt;
     return *v + adjust;
@@ -57,9 +53,9 @@ QString abnormalFlag(const QString &result, const QString &low, const QString &h
     const auto r = comparableResult(result);
     if (!r)
         return {};
-    if (const auto l = number(low); l && *r < *l)
+    if (const auto l = limitValue(low); l && *r < *l)
         return QStringLiteral("↓");
-    if (const auto h = number(high); h && *r > *h)
+    if (const auto h = limitValue(high); h && *r > *h)
         return QStringLiteral("↑");
     return {};
 }
@@ -78,9 +74,9 @@ QString criticalDirection(const QString &result, const QString &criticalLow, con
     const auto r = comparableResult(result);
     if (!r)
         return {};
-    if (const auto l = number(criticalLow); l && *r < *l)
+    if (const auto l = limitValue(criticalLow); l && *r < *l)
         return QStringLiteral("↓");
-    if (const auto h = number(criticalHigh); h && *r > *h)
+    if (const auto h = limitValue(criticalHigh); h && *r > *h)
         return QStringLiteral("↑");
     return {};
 }

@@ -27,6 +27,8 @@ enum class ResultReading {
 // around are dropped. The stored result keeps what was written.
 QString normaliseResultText(const QString &result);
 
+// A limit or result text as a plain number (after normalising); nothing when it is not one.
+std::optional<double> limitValue(const QString &text);
 // A result as a number for comparisons: ">10" counts as 10.0001, "<5" as 4.9999 (">=" and "<="
 // alike); nothing when the text is not a number.
 std::optional<double> comparableResult(const QString &result);
