@@ -14,7 +14,9 @@
 #include "app/ui/ReviewerLoginDialog.h"
 #include "core/Registry.h"
 #include "data/DbError.h"
+#include "dictionaries/ui/DictionariesForms.h"
 #include "printing/ui/PrintingForms.h"
+#include "results/ui/ResultsForms.h"
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QApplication>
@@ -150,6 +152,8 @@ int main(int argc, char **argv)
 
         lis::Registry registry;
         lis::registerPrinting(registry);
+        lis::registerDictionaries(registry);
+        lis::registerResults(registry);
         std::unique_ptr<QMainWindow> window = lis::createMainWindow(ctx, std::move(registry), shellHooks(ctx, backend));
         // Fill the screen even where no window manager honours the maximised state.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
