@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -111,24 +111,82 @@ void NoticePopup::showCurrent()
     m_text->setPlainText(n.text);
 }
 
+UrgentReportModel::UrgentReportModel(std::vector<UrgentReport> reports, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_reports(std::move(reports))
+{
+}
+
+int UrgentReportModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_reports.size());
+}
+
+int UrgentReportModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 8;
+}
+
+QVariant UrgentReportModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const UrgentReport &u = m_reports[size_t(index.row())];
+    switch (index.column()) {
+    case 0:
+        return u.patientName;
+    case 1:
+        return u.patientType;
+    case 2:
+        return u.bed;
+    case 3:
+        return u.barcode;
+    case 4:
+        return u.testDate;
+    case 5:
+        return u.sampleNumber;
+    case 6:
+        return u.item;
+    case 7:
+        return u.state;
+    }
+    return {};
+}
+
+QVariant UrgentReportModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case 0:
+        return app::texts::notices::columnName();
+    case 1:
+        return app::texts::notices::columnKind();
+    case 2:
+        return app::texts::notices::columnBed();
+    case 3:
+        return app::texts::notices::columnBarcode();
+    case 4:
+        return app::texts::notices::columnTestDate();
+    case 5:
+        return app::texts::notices::columnSample();
+    case 6:
+        return app::texts::notices::columnItem();
+    case 7:
+        return app::texts::notices::columnState();
+    }
+    return {};
+}
+
 UrgentReportDialog::UrgentReportDialog(const std::vector<UrgentReport> &reports, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(app::texts::urgent::listCaption());
-    const QStringList headers { app::texts::notices::columnName(), app::texts::notices::columnKind(), app::texts::notices::columnBed(),
-        app::texts::notices::columnBarcode(), app::texts::notices::columnTestDate(), app::texts::notices::columnSample(),
-        app::texts::notices::columnItem(), app::texts::notices::columnState() };
-    m_table = new QTableWidget(int(reports.size()), int(headers.size()), this);
-    m_table->setHorizontalHeaderLabels(headers);
+    m_table = new QTableView(this);
+    m_table->setModel(new UrgentReportModel(reports, m_table));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
-    for (int r = 0; r < int(reports.size()); ++r) {
-        const UrgentReport &u = reports[r];
-        const QString cells[] = { u.patientName, u.patientType, u.bed, u.barcode, u.testDate, u.sampleNumber, u.item, u.state };
-        for (int c = 0; c < int(headers.size()); ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
     auto *buttons = new QDialogButtonBox(this);

@@ -2,13 +2,14 @@
 
 #include "app/MainWindowNotices.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
 #include <vector>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTextBrowser;
 
 namespace lis {
@@ -49,14 +50,28 @@ private:
 
 // TFrmJY_JZBGJK: the urgent and critical reports the department has not acknowledged yet.
 // "确定(&O)" acknowledges them, "取消(&C)" leaves them pending.
+// The urgent reports as a read-only table: one row per report, the columns the dialog shows.
+class UrgentReportModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit UrgentReportModel(std::vector<UrgentReport> reports, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<UrgentReport> m_reports;
+};
+
 class UrgentReportDialog : public QDialog {
     Q_OBJECT
 public:
     UrgentReportDialog(const std::vector<UrgentReport> &reports, QWidget *parent = nullptr);
-    QTableWidget *table() const { return m_table; }
+    QTableView *table() const { return m_table; }
 
 private:
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
 };
 
 } // namespace lis
