@@ -1,5 +1,6 @@
 #include "data/schema/SchemaSteps.h"
 
+#include "data/Database.h"
 #include "data/Migrations.h"
 #include "data/schema/SchemaParts.h"
 
@@ -51,6 +52,25 @@ Migration queryPathIndexes()
     return m;
 }
 
+// Result types of report items (JY_XMLXDY): one header row per type (SFXS00 'N', code LXBH00 and
+// caption LXMC00), which the report item dictionary offers for JGLX00; rows with SFXS00 'Y' list
+// the results a type offers (BGJG00 result, YSJG00 raw result).
+Migration reportItemTypes()
+{
+    Migration m;
+    m.description = QStringLiteral("result types of report items");
+    m.tables.push_back(
+        table(QStringLiteral("JY_XMLXDY"), QStringLiteral("LXBH00 T1!, LXMC00 T20, SFXS00 T1='N', BGJG00 T60, YSJG00 T60, XH0000 I")));
+    m.indexes.push_back(index(QStringLiteral("IX_JY_XMLXDY_LXBH00"), QStringLiteral("JY_XMLXDY"), QStringLiteral("LXBH00")));
+    m.data = [](Database &db) {
+        const char *const types[][2] = { { "C", "计算型" }, { "D", "阴阳型" }, { "L", "列表型" }, { "N", "数值型" }, { "T", "文本型" } };
+        for (const auto &t : types)
+            db.exec(QStringLiteral("INSERT INTO JY_XMLXDY (LXBH00, LXMC00, SFXS00) VALUES (?, ?, 'N')"),
+                { QString::fromLatin1(t[0]), QString::fromUtf8(t[1]) });
+    };
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -62,6 +82,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(ageFunctions(schemaModel(steps)));
     steps.push_back(shortCodeFunctions());
     steps.push_back(queryPathIndexes());
+    steps.push_back(reportItemTypes());
     return steps;
 }
 
