@@ -234,7 +234,7 @@ bool TableModel::setValue(int row, int column, const QVariant &value)
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
     bool ok = true;
-    const QVariant typed = convert(value, m_columns[size_t(column)].type, &ok);
+    const QVariant typed = convert(normalised(row, column, value), m_columns[size_t(column)].type, &ok);
     if (!ok)
         return false;
     Record &r = m_rows[size_t(row)];
@@ -302,6 +302,10 @@ std::optional<CellProblem> TableModel::checkRow(int) const
 void TableModel::newRowDefaults(int) { }
 void TableModel::beforeInsert(int, Database &) { }
 void TableModel::beforeUpdate(int, Database &) { }
+QVariant TableModel::normalised(int, int, const QVariant &value) const
+{
+    return value;
+}
 
 std::optional<CellProblem> TableModel::validate() const
 {

@@ -121,6 +121,9 @@ protected:
     virtual void beforeInsert(int row, Database &db);
     // Inside the saving transaction, before a changed row is written.
     virtual void beforeUpdate(int row, Database &db);
+    // The value a cell takes when `value` is entered (a code upper-cased and padded...); as entered
+    // by default. Runs before the column's type conversion.
+    virtual QVariant normalised(int row, int column, const QVariant &value) const;
 
     // Convenience for rules: the problem at (row, column) with a message.
     CellProblem problem(int row, int column, const QString &message) const { return { row, column, message }; }

@@ -285,6 +285,40 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
     refs.flush();
     referenceIds.sync();
 
+    // The phrases qualitative results are picked from, and the answers each list item offers:
+    // grades for the dipstick and occult-blood items, the groups for the blood-group items.
+    IdBlock phraseIds(db, QStringLiteral("JY_DYFZB0"), QStringLiteral("ID0000"));
+    RowWriter phrases(db, model, QStringLiteral("JY_DYFZB0"),
+        { QStringLiteral("ID0000"), QStringLiteral("LB0000"), QStringLiteral("BGXMID"), QStringLiteral("XH0000"), QStringLiteral("MC0000"),
+            QStringLiteral("PYSM00"), QStringLiteral("WBSM00") });
+    const char *const phraseTexts[] = { "阴性", "弱阳性", "阳性", "阴性(-)", "可疑(±)", "阳性(+)", "阳性(++)", "阳性(+++)", "A型", "B型",
+        "O型", "AB型", "未见", "少量", "中量", "大量" };
+    int phraseOrder = 0;
+    for (const char *text : phraseTexts) {
+        const Codes c = codes(u8(text));
+        phrases.add({ phraseIds.next(), QStringLiteral("2"), 0, ++phraseOrder, u8(text), c.py, c.wb });
+    }
+    phrases.flush();
+    phraseIds.sync();
+    RowWriter answers(db, model, QStringLiteral("JY_LBJGMB"),
+        { QStringLiteral("BGXMID"), QStringLiteral("XH0000"), QStringLiteral("JYJG00"), QStringLiteral("PYSM00"),
+            QStringLiteral("WBSM00") });
+    for (const auto &item : reportItems()) {
+        if (item.type != 'L')
+            continue;
+        std::vector<const char *> list { "阴性", "弱阳性", "阳性" };
+        if (QByteArray(item.code) == "ABO")
+            list = { "A型", "B型", "O型", "AB型" };
+        else if (QByteArray(item.code) == "RHD")
+            list = { "阳性", "阴性" };
+        int answerOrder = 0;
+        for (const char *text : list) {
+            const Codes c = codes(u8(text));
+            answers.add({ item.id, ++answerOrder, u8(text), c.py, c.wb });
+        }
+    }
+    answers.flush();
+
     RowWriter classes(
         db, model, QStringLiteral("BM_ZLXMLB"), { QStringLiteral("LBBH00"), QStringLiteral("LBMC00"), QStringLiteral("SFYXSQ") });
     classes.add({ QStringLiteral("4"), u8("检验"), QStringLiteral("Y") });

@@ -194,6 +194,11 @@ inline QString nothingSelected()
 {
     return QStringLiteral("请先选择要删除的记录!");
 }
+// A user without the right to change the dictionary.
+inline QString noEditRight()
+{
+    return QStringLiteral("您没有维护该字典的权限!");
+}
 
 // Leaving a page or the window while editing.
 inline QString saveFirst()

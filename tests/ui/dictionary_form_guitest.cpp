@@ -300,5 +300,38 @@ TEST_F(DictionaryFormTest, ColumnWidthsAreKeptPerUser)
     EXPECT_EQ(again.grid()->horizontalHeader()->sectionSize(PriceModel::Name), 211);
 }
 
+TEST_F(DictionaryFormTest, WithoutTheRightTheFormOnlyBrowsesAndRefusesEveryChange)
+{
+    bool right = false;
+    DictionaryConfig config;
+    config.mayEdit = [&right] { return right; };
+    config.editRefusal = QStringLiteral("没有权限!");
+    DictionaryForm other(QStringLiteral("frmTestDict"), BaseFormContext { &db(), &session, {} }, new PriceModel(db()), config);
+    other.setAttribute(Qt::WA_DeleteOnClose, false);
+    other.setInteraction(&ui);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    EXPECT_FALSE(other.action(DictionaryForm::Command::Add)->isEnabled());
+    EXPECT_FALSE(other.action(DictionaryForm::Command::Delete)->isEnabled());
+    EXPECT_FALSE(other.action(DictionaryForm::Command::Edit)->isEnabled());
+
+    // The commands themselves refuse too (a short-cut, a call from the window's own code).
+    other.add();
+    other.edit();
+    other.focusCell(0, PriceModel::Name);
+    other.deleteSelected();
+    EXPECT_EQ(ui.texts_of("warn"), (QStringList { "没有权限!", "没有权限!", "没有权限!" }));
+    EXPECT_EQ(other.mode(), DictionaryForm::Mode::Browse);
+    EXPECT_EQ(other.model()->rowCount(), 3);
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_FALSE(other.proxy()->flags(other.proxy()->index(0, PriceModel::Name)) & Qt::ItemIsEditable);
+
+    // The right is asked at the command, not once at opening.
+    right = true;
+    other.edit();
+    EXPECT_EQ(other.mode(), DictionaryForm::Mode::Edit);
+    other.cancel();
+}
+
 } // namespace
 } // namespace lis::test

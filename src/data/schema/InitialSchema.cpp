@@ -151,6 +151,7 @@ const std::vector<SequenceOwner> &sequenceOwners()
             { "SQ_JY_PDJHB0_DLID00", "JY_PDJHB0", "DLID00" },
             { "SEQ_JY_BGXMZD_BGXMID", "JY_BGXMZD", "BGXMID" },
             { "SEQ_JY_XMCKZ0_ID0000", "JY_XMCKZ0", "ID0000" },
+            { "SEQ_JY_DYFZB0_ID0000", "JY_DYFZB0", "ID0000" },
             { "SEQ_JY_KSSZD0_KSSID0", "JY_KSSZD0", "KSSID0" },
             { "SEQ_JY_XJZD00_XJID00", "JY_XJZD00", "XJID00" },
             { "SEQ_JY_XJBGJG_BGJGID", "JY_XJBGJG", "BGJGID" },

@@ -71,6 +71,30 @@ Migration reportItemTypes()
     return m;
 }
 
+// Qualitative results: the allowed answers of a list-type report item (JY_LBJGMB, kept by the
+// qualitative result dictionary and offered by the result grid and batch entry through
+// VW_JY_LBJGMB) and the phrase table they are picked from (JY_DYFZB0; LB0000 '2' holds the phrases
+// of qualitative results, BGXMID 0 the phrases every item may use). A result text is one row per
+// item: (BGXMID, JYJG00) identifies it.
+Migration qualitativeResults()
+{
+    Migration m;
+    m.description = QStringLiteral("qualitative result lists and the phrases they are picked from");
+    m.tables.push_back(table(QStringLiteral("JY_DYFZB0"),
+        QStringLiteral("ID0000 I!, LB0000 T2='2', BGXMID I=0, XH0000 I, MC0000 T200!, PYSM00 T10, WBSM00 T10"), QStringLiteral("ID0000")));
+    m.tables.push_back(table(QStringLiteral("JY_LBJGMB"), QStringLiteral("BGXMID I!, XH0000 I, JYJG00 T200!, PYSM00 T10, WBSM00 T10"),
+        QStringLiteral("BGXMID, JYJG00")));
+    m.sequences.push_back({ QStringLiteral("SEQ_JY_DYFZB0_ID0000"), 1 });
+    m.indexes.push_back(
+        index(QStringLiteral("IX_JY_DYFZB0_LB0000"), QStringLiteral("JY_DYFZB0"), QStringLiteral("LB0000, BGXMID, MC0000")));
+    m.indexes.push_back(index(QStringLiteral("IX_JY_LBJGMB_XH0000"), QStringLiteral("JY_LBJGMB"), QStringLiteral("BGXMID, XH0000")));
+    m.views.push_back({ QStringLiteral("VW_JY_LBJGMB"),
+        QStringLiteral("SELECT BGXMID, XH0000, JYJG00 AS MC0000, JYJG00, PYSM00, WBSM00 FROM JY_LBJGMB") });
+    m.views.push_back(
+        { QStringLiteral("VW_JY_DYFZB0"), QStringLiteral("SELECT ID0000, LB0000, BGXMID, XH0000, MC0000, PYSM00, WBSM00 FROM JY_DYFZB0") });
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -83,6 +107,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(shortCodeFunctions());
     steps.push_back(queryPathIndexes());
     steps.push_back(reportItemTypes());
+    steps.push_back(qualitativeResults());
     return steps;
 }
 

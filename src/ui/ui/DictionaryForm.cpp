@@ -294,10 +294,26 @@ void DictionaryForm::setMode(Mode mode)
     emit modeChanged(mode);
 }
 
+bool DictionaryForm::editingAllowed() const
+{
+    return !m_config.mayEdit || m_config.mayEdit();
+}
+
+bool DictionaryForm::checkEditingAllowed()
+{
+    if (editingAllowed())
+        return true;
+    interaction().warn(m_config.editRefusal.isEmpty() ? ui::texts::dictionary::noEditRight() : m_config.editRefusal);
+    return false;
+}
+
 void DictionaryForm::updateActions()
 {
     const bool editing = m_mode != Mode::Browse;
-    action(Command::Edit)->setEnabled(!editing);
+    const bool allowed = editingAllowed();
+    action(Command::Add)->setEnabled(allowed);
+    action(Command::Delete)->setEnabled(allowed);
+    action(Command::Edit)->setEnabled(!editing && allowed);
     action(Command::Save)->setEnabled(editing);
     action(Command::Cancel)->setEnabled(editing);
 }
@@ -352,6 +368,8 @@ void DictionaryForm::addRecord()
 
 void DictionaryForm::add()
 {
+    if (!checkEditingAllowed())
+        return;
     if (m_mode == Mode::Browse || m_mode == Mode::Edit)
         setMode(Mode::Add);
     m_grid->commitEditing();
@@ -360,7 +378,7 @@ void DictionaryForm::add()
 
 void DictionaryForm::edit()
 {
-    if (m_mode != Mode::Browse)
+    if (m_mode != Mode::Browse || !checkEditingAllowed())
         return;
     setMode(Mode::Edit);
     m_grid->setFocus();
@@ -435,6 +453,8 @@ QList<int> DictionaryForm::rowsToDelete() const
 
 void DictionaryForm::deleteSelected()
 {
+    if (!checkEditingAllowed())
+        return;
     m_grid->commitEditing();
     const QList<int> rows = rowsToDelete();
     if (rows.isEmpty()) {

@@ -50,6 +50,10 @@ struct DictionaryConfig {
     // The background of a row; an invalid colour for the grid's own.
     std::function<QColor(const TableModel &model, int row)> rowColour;
     QList<int> hiddenColumns;
+    // Whether the user may change this dictionary, asked at every editing command; without it the
+    // form only browses and "增加", "删除" and "修改" are refused with `editRefusal`. Unset: allowed.
+    std::function<bool()> mayEdit;
+    QString editRefusal;
 };
 
 // Editors and colours of a dictionary grid: the look-up edit for pick-list columns, a filtered
@@ -126,6 +130,9 @@ public:
     // Keeps `tabs` on its page while the form is editing.
     void guardPages(QTabWidget *tabs);
 
+    // Whether the user may change the dictionary now (the configuration's right).
+    bool editingAllowed() const;
+
 public slots:
     void add();
     void edit();
@@ -147,8 +154,12 @@ protected:
     virtual QList<int> rowsToDelete() const;
     void setMode(Mode mode);
 
-private:
+    // False, after telling the user, when the user may not change the dictionary.
+    bool checkEditingAllowed();
+    // Reads the rows afresh; false (after showing the database's message) when it refuses.
     bool reload();
+
+private:
     void updateActions();
 
     TableModel *m_model;
