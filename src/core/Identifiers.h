@@ -52,6 +52,14 @@ inline QString healthCheckRegistration()
 {
     return QStringLiteral("FrmJY_TJDJ");
 }
+inline QString instrumentDictionary()
+{
+    return QStringLiteral("frmJY_YQDYZD"); // 仪器定义字典 (results)
+}
+inline QString qualitativeResultDictionary()
+{
+    return QStringLiteral("frmzd_lbxjyjgzd"); // 项目结果字典 (results)
+}
 } // namespace lis::forms
 
 namespace lis::actions {
@@ -90,6 +98,14 @@ inline QString inpatientLabels()
 inline QString rightsDictionary()
 {
     return QStringLiteral("Act_LIS_ZDWH_QXZDWH"); // also the permission for the query tool
+}
+inline QString instrumentDictionary()
+{
+    return QStringLiteral("Act_LIS_ZDWH_YQDYZD"); // its module right lets the user change instruments
+}
+inline QString qualitativeResultDictionary()
+{
+    return QStringLiteral("Act_LIS_ZDWH_LBXJGZD"); // its module right lets the user change result lists
 }
 inline QString photoPermission()
 {

@@ -223,7 +223,7 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
             QStringLiteral("COMID0"), QStringLiteral("BTL000"), QStringLiteral("SJW000"), QStringLiteral("JYW000"),
             QStringLiteral("TZW000"), QStringLiteral("SGBZ00"), QStringLiteral("LJRQ00"), QStringLiteral("YQZZDJ"),
             QStringLiteral("BBID00"), QStringLiteral("BGMC00"), QStringLiteral("YXBZ00"), QStringLiteral("PYSM00"),
-            QStringLiteral("WBSM00"), QStringLiteral("JYXZ00") });
+            QStringLiteral("WBSM00"), QStringLiteral("JYXZ00"), QStringLiteral("YQFLZM") });
     // Test teams: the blood and urine benches, chemistry, microbiology.
     const auto teamOf = [](const QString &instrument) {
         if (instrument == u"LX")
@@ -234,12 +234,14 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
     };
     for (const auto &i : instruments()) {
         const Codes c = codes(u8(i.name));
-        const bool linked = *i.com;
+        // The instrument dictionary asks every instrument for its host and serial settings; the
+        // benches without an analyser sit at the bench's own workstation on its first port.
+        // COM1..COM3 are stored as 1..3, the parity by its code (0: none).
+        const QString port = *i.com ? QString::fromLatin1(i.com).mid(3) : QStringLiteral("1");
         instrumentsOut.add({ QString::fromLatin1(i.code), u8(i.name), u8(i.shortName), i.group,
-            linked ? QStringLiteral("JYK-%1").arg(QString::fromLatin1(i.code)) : QString(), QString::fromLatin1(i.com),
-            linked ? QVariant(9600) : QVariant(), linked ? QVariant(8) : QVariant(), linked ? u8("无校验") : QString(),
-            linked ? QStringLiteral("1") : QString(), QStringLiteral("N"), dateText(today.addYears(-3)), u8(i.maker),
-            QString::fromLatin1(i.specimen), u8(i.report), QStringLiteral("Y"), c.py, c.wb, teamOf(QString::fromLatin1(i.code)) });
+            QStringLiteral("JYK-%1").arg(QString::fromLatin1(i.code)), port, 9600, 8, QStringLiteral("0"), QStringLiteral("1"),
+            QStringLiteral("N"), dateText(today.addYears(-3)), u8(i.maker), QString::fromLatin1(i.specimen), u8(i.report),
+            QStringLiteral("Y"), c.py, c.wb, teamOf(QString::fromLatin1(i.code)), QString(QChar::fromLatin1(i.code[0])) });
     }
     instrumentsOut.flush();
 
