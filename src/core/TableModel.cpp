@@ -17,6 +17,9 @@ TableModel::TableModel(Database &db, QString table, std::vector<TableColumn> col
     , m_table(std::move(table))
     , m_columns(std::move(columns))
 {
+    for (TableColumn &c : m_columns)
+        if (!c.expression.isEmpty())
+            c.stored = false;
 }
 
 int TableModel::columnIndex(const QString &name) const
@@ -82,7 +85,7 @@ void TableModel::select()
 {
     QStringList names;
     for (const auto &c : m_columns)
-        names << c.name;
+        names << (c.expression.isEmpty() ? c.name : QStringLiteral("(%1) AS %2").arg(c.expression, c.name));
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), m_table);
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_where;
@@ -306,6 +309,10 @@ QVariant TableModel::normalised(int, int, const QVariant &value) const
 {
     return value;
 }
+std::optional<CellProblem> TableModel::checkDelete(int) const
+{
+    return std::nullopt;
+}
 
 std::optional<CellProblem> TableModel::validate() const
 {
@@ -403,8 +410,14 @@ void TableModel::updateStored(int row)
 
 ApplyOutcome TableModel::apply()
 {
-    if (auto p = validate())
-        return { ApplyOutcome::Kind::Invalid, *p };
+    // Rules may read the database (a duplicate key, a code still in use): a refusal there is the
+    // database's answer, not a crash of the window.
+    try {
+        if (auto p = validate())
+            return { ApplyOutcome::Kind::Invalid, *p };
+    } catch (const DbError &e) {
+        return { ApplyOutcome::Kind::DatabaseError, { -1, -1, core::texts::tableModel::databaseRefused(e) } };
+    }
     if (!isDirty())
         return {};
     // Keys and values set by beforeInsert/beforeUpdate must not survive a failed save.
@@ -465,6 +478,18 @@ ApplyOutcome TableModel::deleteRowsNow(QList<int> rows)
     rows.removeIf([this](int r) { return r < 0 || r >= rowCount(); });
     if (rows.isEmpty())
         return {};
+    try {
+        for (int row : rows) {
+            if (m_rows[size_t(row)].inserted)
+                continue;
+            if (auto p = checkDelete(row)) {
+                p->row = row;
+                return { ApplyOutcome::Kind::Invalid, *p };
+            }
+        }
+    } catch (const DbError &e) {
+        return { ApplyOutcome::Kind::DatabaseError, { -1, -1, core::texts::tableModel::databaseRefused(e) } };
+    }
     int current = -1;
     try {
         Transaction tx(m_db);

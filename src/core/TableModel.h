@@ -22,6 +22,9 @@ struct TableColumn {
     bool key = false; // identifies the row: updates and deletes find the row by the values read
     bool editable = true;
     bool stored = true; // false: shown only (a joined or computed column), never written
+    // Read through this SQL expression instead of the column itself (a name looked up in another
+    // table by a subquery over this table's columns). Such a column is never written.
+    QString expression = {};
 };
 
 // Where a row fails its rules: the row, the column and the message the user sees.
@@ -103,7 +106,8 @@ public:
     // Drops the cache: the rows are as read.
     void revert() override;
     // Deletes the given rows now, in one transaction of their own, leaving the other cached edits
-    // alone (the dictionary forms' delete). Rows never stored are just dropped.
+    // alone (the dictionary forms' delete). Rows never stored are just dropped. A row that fails
+    // checkDelete stops it before anything is deleted (Invalid, naming that row).
     ApplyOutcome deleteRowsNow(QList<int> rows);
 
     // The first row whose column `column` holds exactly `text`; -1 when none.
@@ -124,6 +128,9 @@ protected:
     // The value a cell takes when `value` is entered (a code upper-cased and padded...); as entered
     // by default. Runs before the column's type conversion.
     virtual QVariant normalised(int row, int column, const QVariant &value) const;
+    // The rules a stored row must pass before it is deleted (still in use elsewhere...); nullopt
+    // when it may go. `row` is set by the caller.
+    virtual std::optional<CellProblem> checkDelete(int row) const;
 
     // Convenience for rules: the problem at (row, column) with a message.
     CellProblem problem(int row, int column, const QString &message) const { return { row, column, message }; }

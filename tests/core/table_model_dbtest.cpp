@@ -297,3 +297,73 @@ TEST_F(TableModelTest, NamesWithQuotesBackslashesPercentAndUnderscoreAreStoredAn
 
 } // namespace
 } // namespace lis::test
+
+namespace lis::test {
+namespace {
+
+// The same table with a name looked up elsewhere (the staff member of the order number) and a rule
+// that keeps rows whose order number is taken by a staff member from being deleted.
+class LookedUpModel : public TableModel {
+public:
+    enum Column { Code, Name, Order, StaffName };
+    explicit LookedUpModel(Database &db)
+        : TableModel(db, QStringLiteral("XT_TMDL00"),
+            {
+                { QStringLiteral("DM0000"), QStringLiteral("代码"), TableColumn::Type::Text, true },
+                { QStringLiteral("MC0000"), QStringLiteral("名称") },
+                { QStringLiteral("XH0000"), QStringLiteral("序号"), TableColumn::Type::Integer },
+                { QStringLiteral("ZWXM00"), QStringLiteral("员工"), TableColumn::Type::Text, false, true, true,
+                    QStringLiteral("SELECT s.ZWXM00 FROM BM_YGBM00 s WHERE s.YGBH00 = XT_TMDL00.XH0000") },
+            })
+    {
+        setOrderBy(QStringLiteral("DM0000"));
+    }
+
+protected:
+    std::optional<CellProblem> checkDelete(int row) const override
+    {
+        if (!text(row, StaffName).isEmpty())
+            return problem(row, Order, QStringLiteral("已被使用!"));
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST_F(TableModelTest, ExpressionColumnsAreReadButNeverWrittenAndDeleteRulesStopADeleteWhole)
+{
+    db().exec(QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (2, 'ZS01', '张三', '1')"));
+    LookedUpModel m(db());
+    QAbstractItemModelTester check(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m.select();
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.text(1, LookedUpModel::StaffName), QStringLiteral("张三"));
+    EXPECT_TRUE(m.text(0, LookedUpModel::StaffName).isEmpty());
+    EXPECT_FALSE(m.columns()[LookedUpModel::StaffName].stored); // declared stored, yet only read
+    // Changing the shown name caches it, but the save writes only the table's own columns.
+    m.setValue(0, LookedUpModel::StaffName, QStringLiteral("李四"));
+    m.setValue(0, LookedUpModel::Name, QStringLiteral("甲2"));
+    ASSERT_TRUE(m.apply().ok());
+    m.select();
+    EXPECT_EQ(m.text(0, LookedUpModel::Name), QStringLiteral("甲2"));
+    EXPECT_TRUE(m.text(0, LookedUpModel::StaffName).isEmpty());
+    const int row = m.appendRow();
+    m.setValue(row, LookedUpModel::Code, QStringLiteral("D4"));
+    m.setValue(row, LookedUpModel::Name, QStringLiteral("丁"));
+    m.setValue(row, LookedUpModel::StaffName, QStringLiteral("王五"));
+    ASSERT_TRUE(m.apply().ok());
+    EXPECT_EQ(stored().size(), 4);
+
+    // Rows 0 (A1, free) and 1 (B2, in use) together: the rule refuses, and neither goes.
+    const ApplyOutcome out = m.deleteRowsNow({ 0, 1 });
+    EXPECT_EQ(out.kind, ApplyOutcome::Kind::Invalid);
+    EXPECT_EQ(out.problem.row, 1);
+    EXPECT_EQ(out.problem.column, LookedUpModel::Order);
+    EXPECT_EQ(out.problem.message, QStringLiteral("已被使用!"));
+    EXPECT_EQ(stored().size(), 4);
+    EXPECT_EQ(m.rowCount(), 4);
+    EXPECT_TRUE(m.deleteRowsNow({ 0 }).ok());
+    EXPECT_EQ(stored().size(), 3);
+}
+
+} // namespace lis::test

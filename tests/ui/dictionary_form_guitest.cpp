@@ -7,6 +7,7 @@
 #include "ui/UiTexts.h"
 #include "ui/ui/DictionaryForm.h"
 #include "ui/ui/LookupEdit.h"
+#include "ui/ui/LookupPopup.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -331,6 +332,37 @@ TEST_F(DictionaryFormTest, WithoutTheRightTheFormOnlyBrowsesAndRefusesEveryChang
     other.edit();
     EXPECT_EQ(other.mode(), DictionaryForm::Mode::Edit);
     other.cancel();
+}
+
+TEST_F(DictionaryFormTest, PicksAreTailoredToTheRowBeingEdited)
+{
+    DictionaryConfig config;
+    // The staff pick offers only the staff member whose number the row's order column names.
+    DictionaryPick pick { PriceModel::Staff, lookups::staff(), { { QStringLiteral("YGBH00"), PriceModel::Staff } } };
+    pick.adjust = [](LookupConfig &lookup, const TableModel &model, int row) {
+        lookup.filter.push_back({ QStringLiteral("YGBH00"), { model.value(row, PriceModel::Price).toLongLong() } });
+    };
+    config.picks.push_back(pick);
+    db().exec(QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, PYSM00, CZBZ00) VALUES (402, 'ZS02', '张四', 'ZS', '1')"));
+    db().exec(QStringLiteral("UPDATE XT_TMDL01 SET JG0000 = 402 WHERE DM0000 = 'A1'"));
+    DictionaryForm guarded(QStringLiteral("frmTestDict2"), BaseFormContext { &db(), &session, {} }, new PriceModel(db()), config);
+    guarded.setAttribute(Qt::WA_DeleteOnClose, false);
+    guarded.setInteraction(&ui);
+    guarded.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&guarded));
+    guarded.edit();
+    ASSERT_EQ(guarded.mode(), DictionaryForm::Mode::Edit);
+    guarded.focusCell(0, PriceModel::Staff);
+    guarded.grid()->edit(guarded.grid()->currentIndex());
+    auto *edit = qobject_cast<LookupEdit *>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("zs"));
+    ASSERT_TRUE(edit->isPopupVisible());
+    EXPECT_EQ(edit->popup()->rowCount(), 1); // 张三 (401) is not offered
+    edit->chooseRow(0);
+    guarded.grid()->commitEditing();
+    EXPECT_EQ(guarded.model()->value(0, PriceModel::Staff).toLongLong(), 402);
+    guarded.cancel();
 }
 
 } // namespace

@@ -73,8 +73,15 @@ void BaseForm::restoreColumnWidths()
             if (!g.view)
                 continue;
             const QList<int> widths = store.load(m_formName, g.name);
+            // A last section that stretches fills what the window leaves: its kept width is the
+            // width of the window it was closed in, and would push the grid wider than this one.
+            int stretched = -1;
+            if (g.header->stretchLastSection())
+                for (int v = g.header->count() - 1; v >= 0 && stretched < 0; --v)
+                    if (!g.header->isSectionHidden(g.header->logicalIndex(v)))
+                        stretched = g.header->logicalIndex(v);
             for (int i = 0; i < std::min(int(widths.size()), g.header->count()); ++i)
-                if (widths[i] > 0)
+                if (widths[i] > 0 && i != stretched)
                     g.header->resizeSection(i, widths[i]);
         }
     } catch (const DbError &e) {

@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 namespace lis {
@@ -50,7 +52,10 @@ QWidget *DictionaryDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     QWidget *editor = nullptr;
     if (const DictionaryPick *pick = pickFor(config, source.column()); pick && m_form->context().db) {
         auto *edit = new LookupEdit(parent);
-        edit->setLookup(*m_form->context().db, pick->lookup);
+        LookupConfig lookup = pick->lookup;
+        if (pick->adjust)
+            pick->adjust(lookup, *m_form->model(), source.row());
+        edit->setLookup(*m_form->context().db, lookup);
         if (m_form->context().lookupPreferences)
             edit->applyPreferences(m_form->context().lookupPreferences());
         // A chosen row is written at once, so the copied columns show while the cell is still open.
@@ -157,7 +162,8 @@ DictionaryForm::DictionaryForm(
 {
     m_model->setParent(this);
     m_ownInteraction = std::make_unique<WidgetInteraction>(this);
-    m_interaction = m_ownInteraction.get();
+    // The opener's message boxes when it hands some (the main window's), else the form's own.
+    m_interaction = this->context().ui ? this->context().ui : m_ownInteraction.get();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -501,6 +507,31 @@ void DictionaryForm::guardPages(QTabWidget *tabs)
         }
         *last = index;
     });
+}
+
+QSize DictionaryForm::sizeHint() const
+{
+    const QSize base = BaseForm::sizeHint();
+    const QHeaderView *columns = m_grid->horizontalHeader();
+    // The row numbers' column grows with the rows read later: room for four digits.
+    int width = std::max(m_grid->verticalHeader()->sizeHint().width(), m_grid->fontMetrics().horizontalAdvance(QStringLiteral("00000")))
+        + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    int last = -1;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            last = c;
+    for (int c = 0; c <= last; ++c) {
+        if (m_grid->isColumnHidden(c))
+            continue;
+        // The last column stretches over what is left: its own width says nothing of its content.
+        width += c == last && columns->stretchLastSection() ? std::max(columns->defaultSectionSize(), columns->sectionSizeHint(c))
+                                                            : columns->sectionSize(c);
+    }
+    const int rows = std::clamp(m_model->rowCount(), 8, 18);
+    const int gridHeight = columns->sizeHint().height() + rows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth()
+        + m_grid->horizontalScrollBar()->sizeHint().height();
+    const int height = base.height() - m_grid->sizeHint().height() + gridHeight;
+    return { std::max(base.width(), width), std::max(base.height(), height) };
 }
 
 void DictionaryForm::closeEvent(QCloseEvent *event)

@@ -33,6 +33,8 @@ struct DictionaryPick {
     int column = -1;
     LookupConfig lookup;
     std::vector<std::pair<QString, int>> fill;
+    // Tailors the look-up to the row being edited (the report items of the row's instrument...).
+    std::function<void(LookupConfig &lookup, const TableModel &model, int row)> adjust = {};
 };
 
 // What makes one dictionary window out of the common form: its grid's name for the kept column
@@ -102,7 +104,8 @@ public:
     DictionaryForm(const QString &formName, BaseFormContext context, TableModel *model, DictionaryConfig config, QWidget *parent = nullptr);
     ~DictionaryForm() override;
 
-    // The message boxes; tests put a scripted interaction here.
+    // The message boxes: the context's when it names some, else the form's own; tests put a
+    // scripted interaction here (nullptr: the form's own again).
     void setInteraction(Interaction *interaction);
     Interaction &interaction() const;
 
@@ -132,6 +135,10 @@ public:
 
     // Whether the user may change the dictionary now (the configuration's right).
     bool editingAllowed() const;
+
+    // Wide enough for the grid's visible columns and tall enough for a page of rows, so the window
+    // opens showing its dictionary rather than a corner of it.
+    QSize sizeHint() const override;
 
 public slots:
     void add();
