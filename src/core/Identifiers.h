@@ -37,7 +37,27 @@ inline QString reviewerLogin()
 }
 inline QString userGroups()
 {
-    return QStringLiteral("FrmJY_XZRYWH");
+    return QStringLiteral("FrmJY_XZRYWH"); // 用户小组维护 (dictionaries)
+}
+inline QString staffRights()
+{
+    return QStringLiteral("frmJY_ygQXWH"); // 员工权限维护 (dictionaries)
+}
+inline QString permissionDictionary()
+{
+    return QStringLiteral("frmJY_QXZD00"); // 权限字典维护 (dictionaries)
+}
+inline QString requestReportMapping()
+{
+    return QStringLiteral("frmJY_ZLBGDY"); // 申请对照报告项目 (dictionaries)
+}
+inline QString specimenSources()
+{
+    return QStringLiteral("frmJY_Bbzdwh"); // 标本来源字典 (dictionaries)
+}
+inline QString professionalGroups()
+{
+    return QStringLiteral("FrmJY_XZWH"); // 专业组别维护 (dictionaries)
 }
 inline QString resultWorkbench()
 {
@@ -106,6 +126,23 @@ inline QString instrumentDictionary()
 inline QString qualitativeResultDictionary()
 {
     return QStringLiteral("Act_LIS_ZDWH_LBXJGZD"); // its module right lets the user change result lists
+}
+inline QString staffRights()
+{
+    return QStringLiteral("Act_LIS_ZDWH_YGQXWH");
+}
+inline QString requestReportMapping()
+{
+    return QStringLiteral("Act_LIS_DZZD_SQDZBGXMZD");
+}
+inline QString specimenSources()
+{
+    return QStringLiteral("Act_LIS_ZDWH_BBZD");
+}
+// Also keeps the user groups ("用户小组维护"), whose menu entry has no action of its own.
+inline QString professionalGroups()
+{
+    return QStringLiteral("Act_LIS_ZDWH_XZWH");
 }
 inline QString photoPermission()
 {

@@ -2,12 +2,20 @@
 
 #include "core/Identifiers.h"
 #include "core/Registry.h"
+#include "dictionaries/ui/AdminForms.h"
 
 namespace lis {
 
 void registerDictionaries(Registry &registry)
 {
-    (void)registry;
+    // The administration dictionaries.
+    registry.addForm(forms::staffRights(), [](const FormContext &c, QWidget *parent) { return new StaffRightsForm(c, parent); });
+    registry.addForm(forms::permissionDictionary(), createPermissionForm);
+    registry.addForm(
+        forms::requestReportMapping(), [](const FormContext &c, QWidget *parent) { return new RequestReportMapForm(c, parent); });
+    registry.addForm(forms::specimenSources(), createSpecimenSourceForm);
+    registry.addForm(forms::professionalGroups(), createProfessionalGroupForm);
+    registry.addForm(forms::userGroups(), [](const FormContext &c, QWidget *parent) { return new UserGroupsForm(c, parent); });
 }
 
 } // namespace lis
