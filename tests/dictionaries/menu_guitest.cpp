@@ -224,7 +224,9 @@ TEST_F(DictionaryMenuTest, WithoutTheModuleRightTheEntriesAreOffAndTheWindowsRef
             half->edit();
             half->deleteSelected();
             EXPECT_EQ(half->mode(), DictionaryForm::Mode::Browse);
-            EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList(3, ui::texts::dictionary::noEditRight()));
+            const QString refusal
+                = half->config().editRefusal.isEmpty() ? ui::texts::dictionary::noEditRight() : half->config().editRefusal;
+            EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList(3, refusal));
             EXPECT_TRUE(ui.texts_of(QStringLiteral("askOkCancel")).isEmpty());
             EXPECT_EQ(half->model()->rowCount(), rows);
         }
