@@ -238,3 +238,72 @@ inline QString spaceParity()
     return QStringLiteral("间隔");
 }
 } // namespace lis::results::texts::instrumentCodes
+
+// The qualitative result dictionary ("项目检验结果字典").
+namespace lis::results::texts::qualitative {
+inline QString windowTitle()
+{
+    return QStringLiteral("项目检验结果字典");
+}
+inline QString instrumentLabel()
+{
+    return QStringLiteral("仪器类别");
+}
+inline QString resultsLabel()
+{
+    return QStringLiteral("列表结果");
+}
+inline QString duplicate()
+{
+    return QStringLiteral("检验结果重复!");
+}
+// "增加" while the instrument has no list item to add a result to.
+inline QString chooseItemFirst()
+{
+    return QStringLiteral("请先选择检验项目!");
+}
+inline QString noEditRight()
+{
+    return QStringLiteral("您没有项目结果字典的维护权限！");
+}
+} // namespace lis::results::texts::qualitative
+
+// Column captions of the qualitative result dictionary's grids.
+namespace lis::results::texts::qualitativeColumns {
+inline QString item()
+{
+    return QStringLiteral("项目ID");
+}
+inline QString standardCode()
+{
+    return QStringLiteral("标准编码");
+}
+inline QString chineseName()
+{
+    return QStringLiteral("中文名称");
+}
+inline QString englishName()
+{
+    return QStringLiteral("英文名称");
+}
+inline QString order()
+{
+    return QStringLiteral("序号");
+}
+inline QString result()
+{
+    return QStringLiteral("检验结果");
+}
+inline QString pinyin()
+{
+    return QStringLiteral("拼音首码");
+}
+inline QString wubi()
+{
+    return QStringLiteral("五笔首码");
+}
+inline QString phrase()
+{
+    return QStringLiteral("常用结果");
+}
+} // namespace lis::results::texts::qualitativeColumns

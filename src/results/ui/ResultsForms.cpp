@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/ShellState.h"
 #include "results/ui/InstrumentDictionary.h"
+#include "results/ui/QualitativeResultDictionary.h"
 
 namespace lis {
 
@@ -15,6 +16,13 @@ void registerResults(Registry &registry)
         const ShellState *shell = &c.shell;
         return new InstrumentForm(
             baseFormContext(c), [shell] { return shell->isEnabled(actions::instrumentDictionary()); }, parent);
+    });
+    // The qualitative result lists of the list items; changing them needs the module right of the
+    // menu entry likewise.
+    registry.addForm(forms::qualitativeResultDictionary(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        const ShellState *shell = &c.shell;
+        return new QualitativeResultForm(
+            baseFormContext(c), [shell] { return shell->isEnabled(actions::qualitativeResultDictionary()); }, parent);
     });
 }
 
