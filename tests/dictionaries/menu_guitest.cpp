@@ -5,6 +5,7 @@
 #include "app/ui/MainWindow.h"
 #include "core/Identifiers.h"
 #include "dictionaries/DictionariesTexts.h"
+#include "dictionaries/SpecimenSourceModel.h"
 #include "dictionaries/StaffRightModel.h"
 #include "dictionaries/ui/AdminForms.h"
 #include "dictionaries/ui/DictionariesForms.h"
@@ -140,10 +141,34 @@ TEST_F(DictionaryMenuTest, TheAdministratorOpensEveryDictionaryFromItsMenuEntryA
     EXPECT_EQ(window->mdiArea()->subWindowList().size(), int(entries().size()));
     EXPECT_TRUE(ui.messages.empty()) << ui.lastText().toStdString();
 
-    // The lists show the demo hospital's rows.
+    // The lists show the demo hospital's rows; the search takes % and _ as the characters they are.
     auto *specimens = qobject_cast<DictionaryForm *>(window->childShow(forms::specimenSources()));
     ASSERT_NE(specimens, nullptr);
     EXPECT_EQ(specimens->model()->rowCount(), 9);
+    specimens->add();
+    specimens->grid()->discardEditing();
+    const int added = specimens->model()->rowCount() - 1;
+    specimens->model()->setValue(added, SpecimenSourceModel::Code, QStringLiteral("10"));
+    specimens->model()->setValue(added, SpecimenSourceModel::Name, QStringLiteral("胸水_100%"));
+    ASSERT_TRUE(specimens->save()) << ui.lastText().toStdString();
+    specimens->searchBox()->setText(QStringLiteral("_1"));
+    EXPECT_EQ(specimens->proxy()->rowCount(), 1);
+    specimens->searchBox()->setText(QStringLiteral("%"));
+    EXPECT_EQ(specimens->proxy()->rowCount(), 1);
+    specimens->searchBox()->clear();
+
+    // The permission dictionary already holds every right the system checks: nothing is added.
+    auto *permissions = qobject_cast<DictionaryForm *>(window->childShow(forms::permissionDictionary()));
+    ASSERT_NE(permissions, nullptr);
+    const int rights = permissions->model()->rowCount();
+    QAction *standard = permissions->findChild<QAction *>(QStringLiteral("actAddStandard"));
+    ASSERT_NE(standard, nullptr);
+    standard->trigger();
+    EXPECT_EQ(ui.lastText(), t::permission::nothingMissing());
+    EXPECT_EQ(permissions->mode(), DictionaryForm::Mode::Browse);
+    EXPECT_EQ(permissions->model()->rowCount(), rights);
+    EXPECT_FALSE(permissions->model()->isDirty());
+    ui.messages.clear();
     auto *mapping = qobject_cast<RequestReportMapForm *>(window->childShow(forms::requestReportMapping()));
     ASSERT_NE(mapping, nullptr);
     EXPECT_EQ(mapping->instrumentBox()->currentData().toString(), QStringLiteral("BA"));

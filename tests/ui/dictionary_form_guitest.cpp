@@ -365,5 +365,31 @@ TEST_F(DictionaryFormTest, PicksAreTailoredToTheRowBeingEdited)
     guarded.cancel();
 }
 
+TEST_F(DictionaryFormTest, EscapeInACellDropsOnlyThatCellsTypingNotTheUnsavedRows)
+{
+    form->edit();
+    typeInto(0, PriceModel::Name, QStringLiteral("甲2"));
+    form->add();
+    auto *code = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(code, nullptr);
+    code->setText(QStringLiteral("D4"));
+    QTest::keyClick(code, Qt::Key_Tab);
+    // Typing into another cell and leaving it with Escape.
+    form->focusCell(1, PriceModel::Name);
+    form->grid()->edit(form->grid()->currentIndex());
+    auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("不要"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(form->model()->text(1, PriceModel::Name), QStringLiteral("乙"));
+    EXPECT_EQ(form->model()->text(0, PriceModel::Name), QStringLiteral("甲2"));
+    ASSERT_EQ(form->model()->rowCount(), 4);
+    EXPECT_EQ(form->model()->rowState(3), TableModel::RowState::Inserted);
+    EXPECT_EQ(form->mode(), DictionaryForm::Mode::Add);
+    form->cancel();
+    EXPECT_EQ(form->model()->rowCount(), 3);
+    EXPECT_FALSE(form->model()->isDirty());
+}
+
 } // namespace
 } // namespace lis::test

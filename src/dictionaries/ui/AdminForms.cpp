@@ -388,6 +388,11 @@ UserGroupsForm::UserGroupsForm(const FormContext &context, QWidget *parent)
     // The members follow the current team; a team being edited keeps its members on screen until saved.
     connect(m_teams->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followTeam(); });
     connect(m_teams->model(), &QAbstractItemModel::modelReset, this, [this] { followTeam(); });
+    // Members saved or dropped: the list catches up with the team now current.
+    connect(m_members, &DictionaryForm::modeChanged, this, [this](DictionaryForm::Mode mode) {
+        if (mode == DictionaryForm::Mode::Browse)
+            followTeam();
+    });
     followTeam();
 }
 

@@ -152,6 +152,11 @@ void DictionaryGrid::discardEditing()
     closeEditor(delegate->currentEditor(), QAbstractItemDelegate::RevertModelCache);
 }
 
+void DictionaryGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint == QAbstractItemDelegate::RevertModelCache ? QAbstractItemDelegate::NoHint : hint);
+}
+
 // ---- form ----
 
 DictionaryForm::DictionaryForm(

@@ -89,6 +89,11 @@ public:
     void commitEditing();
     // Closes the open editor without writing.
     void discardEditing();
+
+protected slots:
+    // Escape in a cell drops what was typed into that cell only. Qt would ask the model to revert
+    // its whole cache, losing every unsaved row of the window.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 };
 
 // The one dictionary form every dictionary window is: a grid over a table model with browse, add
