@@ -46,6 +46,7 @@ std::vector<Entry> entries()
         { actions::staffRights(), forms::staffRights() },
         { actions::userGroups(), forms::userGroups() },
         { actions::instrumentDictionary(), forms::instrumentDictionary() },
+        { actions::qualitativeResultDictionary(), forms::qualitativeResultDictionary() },
     };
 }
 
