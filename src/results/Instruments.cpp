@@ -23,6 +23,14 @@ TableColumn integer(const char *name, QString caption)
 {
     return { QString::fromLatin1(name), std::move(caption), TableColumn::Type::Integer };
 }
+// The name a code stands for, looked up in its own table; shown, never written.
+TableColumn lookedUp(const char *name, QString caption, const char *expression)
+{
+    TableColumn c { QString::fromLatin1(name), std::move(caption) };
+    c.editable = false;
+    c.expression = QString::fromLatin1(expression);
+    return c;
+}
 
 std::vector<TableColumn> instrumentColumns()
 {
@@ -33,15 +41,18 @@ std::vector<TableColumn> instrumentColumns()
         text("YQMC00", cols::name()),
         text("YQJC00", cols::shortName()),
         text("JYXZ00", cols::testGroup()),
+        lookedUp("XZMC00", cols::testGroupName(), "SELECT t.XZMC00 FROM JY_JYXZSZ t WHERE t.XZBH00 = JY_JYYQZD.JYXZ00"),
         text("JSJMC0", cols::host()),
         text("SGBZ00", cols::duplex()),
         text("SFTMSX", cols::barcodeMode()),
         text("COMID0", cols::comPort()),
         text("YXBZ00", cols::inUse()),
         text("BBID00", cols::specimen()),
+        lookedUp("BBMC00", cols::specimenName(), "SELECT b.BBMC00 FROM BM_BBZD00 b WHERE b.BBID00 = JY_JYYQZD.BBID00"),
         text("BGYS00", cols::reportStyle()),
         text("BGMC00", cols::reportStyleName()),
         integer("ZYZBID", cols::specialtyGroup()),
+        lookedUp("ZYZBMC", cols::specialtyGroupName(), "SELECT g.ZYZBMC FROM BM_JYZYZB g WHERE g.ZYZBID = JY_JYYQZD.ZYZBID"),
         text("SJ0000", cols::reagentMaker()),
         text("BGYSZ0", cols::reportColour()),
         text("TTMTYB", cols::oneBarcodeOneSample()),

@@ -38,21 +38,25 @@ QString serverToday(Database &db);
 class InstrumentModel : public TableModel {
     Q_OBJECT
 public:
-    // The grid's columns first, then the interface and description columns the update also writes.
+    // The grid's columns first (the picked codes each followed by the name they stand for, shown
+    // only), then the interface and description columns the update also writes.
     enum Column {
         Code,
         Name,
         ShortName,
         TestGroup,
+        TestGroupName,
         Host,
         Duplex,
         BarcodeMode,
         ComPort,
         InUse,
         Specimen,
+        SpecimenName,
         ReportStyle,
         ReportStyleName,
         SpecialtyGroup,
+        SpecialtyGroupName,
         ReagentMaker,
         ReportColour,
         OneBarcodeOneSample,

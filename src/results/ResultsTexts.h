@@ -112,6 +112,18 @@ inline QString specialtyGroup()
 {
     return QStringLiteral("专业组别");
 }
+inline QString specialtyGroupName()
+{
+    return QStringLiteral("专业组名称");
+}
+inline QString testGroupName()
+{
+    return QStringLiteral("小组名称");
+}
+inline QString specimenName()
+{
+    return QStringLiteral("标本名称");
+}
 inline QString host()
 {
     return QStringLiteral("相联主机");

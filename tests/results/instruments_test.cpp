@@ -168,6 +168,13 @@ TEST_F(InstrumentsTest, AddingStoresTheNormalisedCodeAndEveryFieldAsTyped)
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT YQDH00 FROM JY_JYYQZD WHERE YQMC00 = ?"), { d.name }), QStringLiteral("0A"));
     auto m = model();
     EXPECT_EQ(m->findRow(InstrumentModel::Name, d.name), m->findRow(InstrumentModel::Code, QStringLiteral("0A")));
+    // The picked group shows its name beside the code; the name is never written back.
+    const int added = m->findRow(InstrumentModel::Code, QStringLiteral("0A"));
+    EXPECT_EQ(m->text(added, InstrumentModel::SpecialtyGroupName), QStringLiteral("临检"));
+    EXPECT_FALSE(m->flags(m->index(added, InstrumentModel::SpecialtyGroupName)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(m->setData(m->index(added, InstrumentModel::ShortName), QStringLiteral("酶标2")));
+    ASSERT_TRUE(m->apply().ok());
+    EXPECT_EQ(stored(QStringLiteral("0A"), "YQJC00"), QStringLiteral("酶标2"));
 
     // The same code again, typed differently, is already there.
     d.code = QStringLiteral("0a");

@@ -76,6 +76,10 @@ TEST_F(QualitativeWindowTest, AResultIsPickedFromThePhrasesAndARepeatIsRefused)
     EXPECT_FALSE(form->itemGrid()->isEnabled());
     const int row = form->model()->rowCount() - 1;
     EXPECT_EQ(form->model()->value(row, QualitativeResultModel::Order).toInt(), 4);
+    // The result cell takes the typing at once.
+    EXPECT_EQ(form->currentRow(), row);
+    EXPECT_EQ(form->grid()->currentIndex().column(), int(QualitativeResultModel::Result));
+    EXPECT_NE(qobject_cast<LookupEdit *>(QApplication::focusWidget()), nullptr);
 
     // The phrase picker: typing the pinyin "kyi" lists the phrase 可疑(±); choosing copies it and its codes.
     form->focusCell(row, QualitativeResultModel::Result);

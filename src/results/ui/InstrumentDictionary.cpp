@@ -80,11 +80,13 @@ DictionaryConfig instrumentConfig(std::function<bool()> mayEdit)
     DictionaryConfig config;
     config.searchColumn = InstrumentModel::Name;
     config.searchCaption = msgs::searchLabel();
-    config.picks.push_back(
-        { InstrumentModel::Specimen, lookups::specimens(), { { QStringLiteral("BBID00"), InstrumentModel::Specimen } } });
-    config.picks.push_back(
-        { InstrumentModel::SpecialtyGroup, specialtyGroupLookup(), { { QStringLiteral("ZYZBID"), InstrumentModel::SpecialtyGroup } } });
-    config.picks.push_back({ InstrumentModel::TestGroup, testGroupLookup(), { { QStringLiteral("XZBH00"), InstrumentModel::TestGroup } } });
+    config.picks.push_back({ InstrumentModel::Specimen, lookups::specimens(),
+        { { QStringLiteral("BBID00"), InstrumentModel::Specimen }, { QStringLiteral("BBMC00"), InstrumentModel::SpecimenName } } });
+    config.picks.push_back({ InstrumentModel::SpecialtyGroup, specialtyGroupLookup(),
+        { { QStringLiteral("ZYZBID"), InstrumentModel::SpecialtyGroup },
+            { QStringLiteral("ZYZBMC"), InstrumentModel::SpecialtyGroupName } } });
+    config.picks.push_back({ InstrumentModel::TestGroup, testGroupLookup(),
+        { { QStringLiteral("XZBH00"), InstrumentModel::TestGroup }, { QStringLiteral("XZMC00"), InstrumentModel::TestGroupName } } });
     config.keyFilter = [](const TableModel &, int, int column) {
         switch (column) {
         case InstrumentModel::Code:

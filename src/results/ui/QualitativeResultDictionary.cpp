@@ -151,6 +151,11 @@ void QualitativeResultForm::addRecord()
         return;
     }
     DictionaryForm::addRecord();
+    // The result is what the user came to enter: its cell takes the typing (the order is preset).
+    const int row = model()->rowCount() - 1;
+    grid()->commitEditing();
+    focusCell(row, QualitativeResultModel::Result);
+    grid()->edit(grid()->currentIndex());
 }
 
 } // namespace lis
