@@ -78,6 +78,14 @@ int StaffRightModel::grantAll(const QString &instrument)
     return added;
 }
 
+QVariant StaffRightModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::DisplayRole && index.isValid() && index.column() == InstrumentName
+        && text(index.row(), Instrument) == t::staffRight::noInstrument())
+        return t::staffRight::allInstruments();
+    return TableModel::data(index, role);
+}
+
 std::optional<CellProblem> StaffRightModel::checkRow(int row) const
 {
     const QString instrument = text(row, Instrument);

@@ -30,6 +30,9 @@ public:
     // instrument, the others for a real instrument). Returns how many were added.
     int grantAll(const QString &instrument);
 
+    // A grant under "$$" names no instrument: the name column says so.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
 protected:
     QVariant normalised(int row, int column, const QVariant &value) const override;
     std::optional<CellProblem> checkRow(int row) const override;

@@ -341,6 +341,12 @@ TEST_F(AdminDictionariesTest, GrantAllGivesEveryRightOnOneInstrumentAndTheUnboun
     ASSERT_TRUE(m->apply().ok());
     EXPECT_TRUE(hasFunctionRight(db(), 4, QStringLiteral("JGCL"), QStringLiteral("UF"), QStringLiteral("JGSH")));
     EXPECT_TRUE(hasFunctionRight(db(), 4, QStringLiteral("SFSH"), QStringLiteral("$$"), QStringLiteral("SH00")));
+    m->select();
+    const int unbound = m->findRow(StaffRightModel::Instrument, QStringLiteral("$$"));
+    ASSERT_GE(unbound, 0);
+    EXPECT_EQ(m->index(unbound, StaffRightModel::InstrumentName).data().toString(), t::staffRight::allInstruments());
+    EXPECT_EQ(m->index(m->findRow(StaffRightModel::Instrument, QStringLiteral("UF")), StaffRightModel::InstrumentName).data().toString(),
+        QStringLiteral("尿液仪"));
     EXPECT_FALSE(hasFunctionRight(db(), 4, QStringLiteral("JGCL"), QStringLiteral("XS"), QStringLiteral("JGSH")));
 }
 
