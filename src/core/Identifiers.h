@@ -80,6 +80,14 @@ inline QString qualitativeResultDictionary()
 {
     return QStringLiteral("frmzd_lbxjyjgzd"); // 项目结果字典 (results)
 }
+inline QString reportItemDictionary()
+{
+    return QStringLiteral("frmJY_bgxmzd_new"); // 报告项目字典 (dictionaries)
+}
+inline QString reportItemAdd()
+{
+    return QStringLiteral("frmJY_bgxmadd_new"); // 仪器项目增加, opened by the report item dictionary
+}
 } // namespace lis::forms
 
 namespace lis::actions {
@@ -194,5 +202,10 @@ inline QString notices()
 inline QString skin()
 {
     return QStringLiteral("N_SKIN");
+}
+// The menu entry of the report item dictionary; its module right allows changing the dictionary.
+inline QString reportItemDictionary()
+{
+    return QStringLiteral("Act_LIS_ZDWH_BGXMZD");
 }
 } // namespace lis::actions
