@@ -17,6 +17,7 @@
 #include "dictionaries/ui/DictionariesForms.h"
 #include "printing/ui/PrintingForms.h"
 #include "results/ui/ResultsForms.h"
+#include "specimen/ui/SpecimenForms.h"
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ int main(int argc, char **argv)
         lis::registerPrinting(registry);
         lis::registerDictionaries(registry);
         lis::registerResults(registry);
+        lis::registerSpecimen(registry);
         std::unique_ptr<QMainWindow> window = lis::createMainWindow(ctx, std::move(registry), shellHooks(ctx, backend));
         // Fill the screen even where no window manager honours the maximised state.
         if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/DemoData.h"
 #include "data/Migrations.h"
+#include "data/procs/QueueTickets.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -42,6 +43,9 @@ const char *const kUsage = "usage: lis-admin COMMAND DB [options]\n"
                            "  seed-demo DB --password P     load the demo hospital (demo logins use password P)\n"
                            "  generate DB --days N [--per-day R] [--end YYYYMMDD] [--seed S]\n"
                            "                                add N days of realistic laboratory volume (about R requests a day)\n"
+                           "  issue-tickets DB --count N [--type T] [--priority-every K]\n"
+                           "                                issue N waiting queue tickets of queue type T (default 1) for today,\n"
+                           "                                every K-th a priority ticket, as the ticket machine of the hall does\n"
                            "  check DB                      report schema version, missing tables or columns and sequence health\n"
                            "  store-credential CONFIGDIR --name ACCOUNT\n"
                            "                                seal the PostgreSQL bootstrap account's password (read from standard\n"
@@ -230,6 +234,38 @@ int cmdGenerate(const Args &a)
     return 0;
 }
 
+int cmdIssueTickets(const Args &a)
+{
+    bool ok = false;
+    const int count = a.options.value(QStringLiteral("count")).toInt(&ok);
+    if (!ok || count < 1 || count > 10000) {
+        err(QStringLiteral("issue-tickets needs --count N (1..10000)."));
+        return 2;
+    }
+    qint64 type = 1;
+    if (a.options.contains(QStringLiteral("type"))) {
+        type = a.options.value(QStringLiteral("type")).toLongLong(&ok);
+        if (!ok) {
+            err(QStringLiteral("--type needs a whole number (the counters' CKLXID)."));
+            return 2;
+        }
+    }
+    int every = 0;
+    if (a.options.contains(QStringLiteral("priority-every"))) {
+        every = a.options.value(QStringLiteral("priority-every")).toInt(&ok);
+        if (!ok || every < 0) {
+            err(QStringLiteral("--priority-every needs a whole number (0: no priority tickets)."));
+            return 2;
+        }
+    }
+    auto db = openTarget(a, false);
+    if (!requireCurrent(*db))
+        return 1;
+    const int issued = procs::issueQueueTickets(*db, count, type, every);
+    out(QStringLiteral("Issued %1 queue tickets of type %2 for %3.").arg(issued).arg(type).arg(db->serverDate()));
+    return 0;
+}
+
 int cmdCheck(const Args &a)
 {
     auto db = openTarget(a, false);
@@ -289,6 +325,7 @@ int main(int argc, char **argv)
         { QStringLiteral("generate"),
             { QStringLiteral("days"), QStringLiteral("per-day"), QStringLiteral("end"), QStringLiteral("seed") } },
         { QStringLiteral("store-credential"), { QStringLiteral("name") } },
+        { QStringLiteral("issue-tickets"), { QStringLiteral("count"), QStringLiteral("type"), QStringLiteral("priority-every") } },
     };
     if (!known.contains(args->command)) {
         err(QStringLiteral("unknown command: %1").arg(args->command));
@@ -319,6 +356,8 @@ int main(int argc, char **argv)
             return cmdGenerate(*args);
         if (args->command == u"check")
             return cmdCheck(*args);
+        if (args->command == u"issue-tickets")
+            return cmdIssueTickets(*args);
         if (args->command == u"store-credential")
             return cmdStoreCredential(*args);
         err(QStringLiteral("unknown command: %1").arg(args->command));

@@ -389,10 +389,12 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
     registrationClasses.flush();
 
     RowWriter counters(db, model, QStringLiteral("BM_CKBM00"),
-        { QStringLiteral("CKBH00"), QStringLiteral("CKMC00"), QStringLiteral("FLAG00"), QStringLiteral("BMBH00"),
-            QStringLiteral("ZT0000") });
+        { QStringLiteral("CKBH00"), QStringLiteral("CKMC00"), QStringLiteral("FLAG00"), QStringLiteral("BMBH00"), QStringLiteral("ZT0000"),
+            QStringLiteral("JQBH00"), QStringLiteral("CKLXID") });
+    // Counter i runs on the workstation with machine number i (Lis.INI HJPZ/DNJQDZ) and serves the
+    // blood-draw queue, type 1 (lis-admin issue-tickets issues that type by default).
     for (int i = 1; i <= 3; ++i)
-        counters.add({ i, u8("采血%1号窗口").arg(i), QStringLiteral("J"), kOutpatientDraw, QStringLiteral("2") });
+        counters.add({ i, u8("采血%1号窗口").arg(i), QStringLiteral("J"), kOutpatientDraw, QStringLiteral("2"), i, 1 });
     counters.flush();
 }
 
