@@ -179,6 +179,7 @@ TEST_F(ReportItemFormTest, ReferencePageFollowsTheCurrentItemAndItsSwitches)
         (QStringList { "NLXX00", "NLSX00", "NLDW00", "CKXX00", "CKSX00", "CKFW00", "CKZDY0", "XXTS00", "SXTS00", "JJZSX0", "JJZXX0" }));
     // Codes show their captions.
     showReferences();
+    EXPECT_FALSE(form->searchBox(ReportItemForm::ItemPage)->isVisible()); // it searches the item page only
     const QModelIndex unit = form->proxy(1)->index(0, ReferenceValueModel::AgeUnit);
     EXPECT_EQ(form->delegate(1)->displayedText(unit), u("日"));
 

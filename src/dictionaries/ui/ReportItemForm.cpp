@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lis::dictionaries {
 
@@ -187,11 +188,29 @@ ReportItemForm::ReportItemForm(BaseFormContext context, std::function<bool()> ma
         grid(ItemListPage)->setEnabled(mode == Mode::Browse);
     });
     connect(m_instrument, &QComboBox::currentIndexChanged, this, [this] { readItems(); });
+    // The name search filters the item page: it shows with that page only.
+    connect(this, &DictionaryForm::currentPageChanged, this, [this](int page) {
+        QLineEdit *search = searchBox(ItemPage);
+        search->setVisible(page == ItemPage);
+        for (QLabel *l : findChildren<QLabel *>())
+            if (l->buddy() == search)
+                l->setVisible(page == ItemPage);
+    });
 
     readItems();
-    // Names in full; the user's own widths, when kept, replace these when the window shows.
+    // Room for the usual item names; the user's own widths, when kept, replace it when the window shows.
+    const int nameWidth = grid(ItemPage)->fontMetrics().horizontalAdvance(QStringLiteral("中性粒细胞百分比")) + 12;
     for (int page : { int(ItemPage), int(ItemListPage) })
-        grid(page)->resizeColumnToContents(ReportItemModel::ChineseName);
+        grid(page)->setColumnWidth(ReportItemModel::ChineseName, nameWidth);
+}
+
+QSize ReportItemForm::sizeHint() const
+{
+    // Other instruments have more items than the first: as tall as a full page of rows.
+    QSize size = DictionaryForm::sizeHint();
+    const int shown = std::clamp(m_items->rowCount(), 8, 18);
+    size.rheight() += (18 - shown) * grid(ItemPage)->verticalHeader()->defaultSectionSize();
+    return size;
 }
 
 bool ReportItemForm::chooseInstrument(const QString &code)

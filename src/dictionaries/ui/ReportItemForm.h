@@ -31,6 +31,8 @@ public:
     // The item whose reference values are shown (a row of items()); -1 when none.
     int currentItemRow() const { return m_itemRow; }
 
+    QSize sizeHint() const override;
+
     // Opens the add dialog; the tests reach the dialog through this hook before it runs.
     std::function<void(QDialog &dialog)> beforeAddDialog;
 
