@@ -39,6 +39,7 @@ struct Entry {
 std::vector<Entry> entries()
 {
     return {
+        { actions::reportItemDictionary(), forms::reportItemDictionary() },
         { actions::professionalGroups(), forms::professionalGroups() },
         { actions::specimenSources(), forms::specimenSources() },
         { actions::requestReportMapping(), forms::requestReportMapping() },
