@@ -348,6 +348,29 @@ TEST_F(ReportItemFormTest, AddDialogChecksItsFieldsThenTheNewItemGetsTwoReferenc
     EXPECT_FALSE(fill->JGZCBZ.isEmpty()); // 6.1 is above the women's range
 }
 
+TEST_F(ReportItemFormTest, AddDialogCancelAsksBeforeItCloses)
+{
+    open();
+    const int before = db().scalar(QStringLiteral("SELECT COUNT(*) FROM JY_BGXMZD")).toInt();
+    form->beforeAddDialog = [&](QDialog &dialog) {
+        dialog.show();
+        static_cast<ReportItemAddDialog &>(dialog).chineseNameEdit()->setText(u("未存项目"));
+        ui.answers = { false };
+        dialog.reject();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.messages.back().kind, QStringLiteral("ask"));
+        EXPECT_EQ(ui.messages.back().text, u("确定退出吗"));
+        EXPECT_EQ(ui.messages.back().caption, u("提示"));
+        ui.answers = { true };
+        dialog.reject();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    };
+    form->add();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM JY_BGXMZD")).toInt(), before);
+    EXPECT_EQ(form->mode(), DictionaryForm::Mode::Browse);
+}
+
 TEST_F(ReportItemFormTest, DeletesOnlyTheCurrentReferenceRowButSeveralItemsAtOnce)
 {
     open();
