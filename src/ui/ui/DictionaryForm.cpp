@@ -28,8 +28,10 @@
 namespace lis {
 
 namespace {
-// The grid's colour in browse mode, as every dictionary window shows a read-only grid.
-const QColor kBrowseColour(0xE8, 0xF3, 0xFF);
+// The grid's colour in browse mode, as every dictionary window shows a read-only grid: the house
+// colour $E8F3FF, written as the window system writes colours (blue, green, red from the high byte),
+// a light cream, read the same way as the row colours of the dictionaries.
+const QColor kBrowseColour(0xFF, 0xF3, 0xE8);
 
 const DictionaryPick *pickFor(const DictionaryConfig &config, int column)
 {
