@@ -709,7 +709,9 @@ QSize DictionaryForm::sizeHint() const
         width += c == last && columns->stretchLastSection() ? std::max(columns->defaultSectionSize(), columns->sectionSizeHint(c))
                                                             : columns->sectionSize(c);
     }
-    const int rows = std::clamp(model(0)->rowCount(), 8, 18);
+    // A window opens a good page of rows tall even while its grid is still empty (a staff member not
+    // chosen yet), and never taller than the main window holds at 1366x768.
+    const int rows = std::clamp(model(0)->rowCount(), 15, 20);
     const int gridHeight = columns->sizeHint().height() + rows * view->verticalHeader()->defaultSectionSize() + 2 * view->frameWidth()
         + view->horizontalScrollBar()->sizeHint().height();
     const int height = base.height() - view->sizeHint().height() + gridHeight;
