@@ -46,3 +46,64 @@ inline QString questionCaption()
     return QStringLiteral("询问");
 }
 } // namespace lis::specimen::texts::queue
+
+// Report pickup times, places and weekday prefixes ("项目时间维护").
+namespace lis::specimen::texts::pickup {
+inline QString windowTitle()
+{
+    return QStringLiteral("项目时间维护");
+}
+inline QString nothingTicked()
+{
+    return QStringLiteral("没有勾选，不能添加!");
+}
+inline QString nothingTickedForChange()
+{
+    return QStringLiteral("没勾选不能修改！");
+}
+inline QString timeEmpty()
+{
+    return QStringLiteral("取单时间不能为空!");
+}
+inline QString daysEmpty()
+{
+    return QStringLiteral("取单天数不能为空!");
+}
+// Type F without its weekday.
+inline QString weekdayEmpty()
+{
+    return QStringLiteral("取单星期不能为空!");
+}
+inline QString assignmentIncomplete()
+{
+    return QStringLiteral("时间或地点不能为空!");
+}
+inline QString numberEmpty()
+{
+    return QStringLiteral("序号不能为空!");
+}
+inline QString ruleTextEmpty()
+{
+    return QStringLiteral("时间不能为空!");
+}
+inline QString typeEmpty()
+{
+    return QStringLiteral("类型不能为空!");
+}
+inline QString deleteQuestion()
+{
+    return QStringLiteral("您确定要删除记录吗？");
+}
+inline QString timeAssigned()
+{
+    return QStringLiteral("时间已分配，不可删除!");
+}
+inline QString placeAssigned()
+{
+    return QStringLiteral("地点已分配，不可删除!");
+}
+inline QString questionCaption()
+{
+    return QStringLiteral("询问");
+}
+} // namespace lis::specimen::texts::pickup
