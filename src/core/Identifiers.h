@@ -88,6 +88,10 @@ inline QString reportItemAdd()
 {
     return QStringLiteral("frmJY_bgxmadd_new"); // 仪器项目增加, opened by the report item dictionary
 }
+inline QString pickupRules()
+{
+    return QStringLiteral("frmJY_QDPZ"); // 项目时间维护 (specimen)
+}
 } // namespace lis::forms
 
 namespace lis::actions {
@@ -130,6 +134,10 @@ inline QString rightsDictionary()
 inline QString instrumentDictionary()
 {
     return QStringLiteral("Act_LIS_ZDWH_YQDYZD"); // its module right lets the user change instruments
+}
+inline QString pickupRules()
+{
+    return QStringLiteral("Act_LIS_ZDWH_QDSJWH"); // its module right lets the user change pickup rules
 }
 inline QString qualitativeResultDictionary()
 {

@@ -107,3 +107,75 @@ inline QString questionCaption()
     return QStringLiteral("询问");
 }
 } // namespace lis::specimen::texts::pickup
+
+// Captions of the pickup window's tabs, grids and buttons.
+namespace lis::specimen::texts::pickupWindow {
+inline QString itemsTab()
+{
+    return QStringLiteral("项目维护");
+}
+inline QString timesAndPlacesTab()
+{
+    return QStringLiteral("时间地点维护");
+}
+inline QString timesTab()
+{
+    return QStringLiteral("时间");
+}
+inline QString placesTab()
+{
+    return QStringLiteral("地点");
+}
+inline QString prefixesTab()
+{
+    return QStringLiteral("取单前缀维护");
+}
+inline QString item()
+{
+    return QStringLiteral("项目");
+}
+inline QString itemName()
+{
+    return QStringLiteral("项目名称");
+}
+inline QString time()
+{
+    return QStringLiteral("时间");
+}
+inline QString place()
+{
+    return QStringLiteral("地点");
+}
+inline QString inUse()
+{
+    return QStringLiteral("使用");
+}
+inline QString number()
+{
+    return QStringLiteral("序号");
+}
+inline QString type()
+{
+    return QStringLiteral("类型");
+}
+inline QString weekday()
+{
+    return QStringLiteral("星期");
+}
+inline QString prefix()
+{
+    return QStringLiteral("前缀名称");
+}
+inline QString addRules()
+{
+    return QStringLiteral("添加");
+}
+inline QString changeRule()
+{
+    return QStringLiteral("修改");
+}
+inline QString itemSearch()
+{
+    return QStringLiteral("项目检索");
+}
+} // namespace lis::specimen::texts::pickupWindow

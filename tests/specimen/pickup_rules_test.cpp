@@ -1,9 +1,11 @@
 #include "DbTest.h"
 #include "ScriptedInteraction.h"
 
+#include "specimen/PickupModels.h"
 #include "specimen/PickupRules.h"
 #include "specimen/SpecimenTexts.h"
 
+#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
 using namespace lis;
@@ -156,6 +158,51 @@ TEST_F(PickupRulesTest, WeekdayPrefixesAreAddedRenamedAndDeleted)
     EXPECT_FALSE(rules.deletePrefix(ui, QStringLiteral("星期二"), QStringLiteral("B")));
     EXPECT_TRUE(rules.deletePrefix(ui, QStringLiteral("星期二"), QStringLiteral("B")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM JY_QDXHQZ"), 1);
+}
+
+// The grids' models: the foot lines stay out of the rule list, an assigned rule or place is not
+// deleted, new rows are numbered on, and the rows' rules name their cells.
+TEST_F(PickupRulesTest, TheGridModelsKeepTheRulesOfTheirTables)
+{
+    db().exec(QStringLiteral(
+        "INSERT INTO JY_QDSJ00 (SJID00, SJ0000, LX0000) VALUES (-1, '凭此单取报告', NULL), (3, '[次日]', 'A'), (7, '[当日]', 'A')"));
+    db().exec(QStringLiteral("INSERT INTO JY_QDDD00 (DDID00, DDMC00) VALUES (2, '一楼'), (4, '二楼')"));
+    db().exec(QStringLiteral("INSERT INTO JY_QDPZ00 (ZLXMID, SJID00, DDID00) VALUES (1, 3, 2)"));
+    specimen::PickupTimeModel times(db());
+    specimen::PickupPlaceModel places(db());
+    specimen::PickupAssignmentModel items(db());
+    QAbstractItemModelTester t1(&times, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester t2(&places, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester t3(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    times.select();
+    places.select();
+    items.select();
+    ASSERT_EQ(times.rowCount(), 2);
+    EXPECT_EQ(items.text(0, specimen::PickupAssignmentModel::ItemName), QStringLiteral("血常规"));
+
+    auto refused = times.deleteRowsNow({ 0 });
+    EXPECT_EQ(refused.kind, ApplyOutcome::Kind::Invalid);
+    EXPECT_EQ(refused.problem.message, texts::pickup::timeAssigned());
+    EXPECT_TRUE(times.deleteRowsNow({ 1 }).ok());
+    refused = places.deleteRowsNow({ 0 });
+    EXPECT_EQ(refused.problem.message, texts::pickup::placeAssigned());
+    EXPECT_TRUE(places.deleteRowsNow({ 1 }).ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM JY_QDSJ00"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM JY_QDDD00"), 1);
+
+    const int row = times.appendRow();
+    EXPECT_EQ(times.value(row, specimen::PickupTimeModel::Number).toLongLong(), 4);
+    times.setValue(row, specimen::PickupTimeModel::Text, QStringLiteral("[随时]"));
+    auto outcome = times.apply();
+    EXPECT_EQ(outcome.problem.message, texts::pickup::typeEmpty());
+    EXPECT_EQ(outcome.problem.column, int(specimen::PickupTimeModel::Type));
+    times.setValue(row, specimen::PickupTimeModel::Type, QStringLiteral("A"));
+    EXPECT_TRUE(times.apply().ok());
+
+    items.setValue(0, specimen::PickupAssignmentModel::Place, QVariant());
+    outcome = items.apply();
+    EXPECT_EQ(outcome.problem.message, texts::pickup::assignmentIncomplete());
+    EXPECT_EQ(outcome.problem.column, int(specimen::PickupAssignmentModel::Place));
 }
 
 } // namespace

@@ -1,12 +1,21 @@
 #include "specimen/ui/SpecimenForms.h"
 
+#include "core/Identifiers.h"
 #include "core/Registry.h"
+#include "core/ShellState.h"
+#include "specimen/ui/PickupRuleForm.h"
 
 namespace lis {
 
 void registerSpecimen(Registry &registry)
 {
-    (void)registry;
+    // "项目时间维护": changing the pickup rules needs the module right of its menu entry, asked at
+    // every command from the session's rights.
+    registry.addForm(forms::pickupRules(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        const ShellState *shell = &c.shell;
+        return new PickupRuleForm(
+            baseFormContext(c), [shell] { return shell->isEnabled(actions::pickupRules()); }, parent);
+    });
 }
 
 } // namespace lis
