@@ -103,6 +103,11 @@ std::vector<RuleSlot> pickupRuleSlots(QChar type)
     return pattern(type).places;
 }
 
+QStringList pickupRuleWords(QChar type)
+{
+    return pattern(type).pieces;
+}
+
 QStringList pickupRuleWeekdays()
 {
     return { QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),

@@ -28,6 +28,9 @@ enum class RuleSlot {
 QString pickupRuleTypes();
 // The places of a type's sentence, in order; empty for an unknown type.
 std::vector<RuleSlot> pickupRuleSlots(QChar type);
+// The fixed words of a type's sentence around its places: one more than the places (the entry
+// panel shows them between its fields).
+QStringList pickupRuleWords(QChar type);
 // The weekdays type F offers.
 QStringList pickupRuleWeekdays();
 

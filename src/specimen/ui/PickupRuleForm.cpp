@@ -79,8 +79,27 @@ PickupRuleForm::PickupRuleForm(BaseFormContext context, std::function<bool()> ma
         p.tick = new QCheckBox(types[i], panelBox);
         p.tick->setObjectName(QStringLiteral("tick") + types[i]);
         panelGrid->addWidget(p.tick, i, 0, Qt::AlignTop);
+        // The sentence as it reads, its fields in place; a long sentence goes on at each "；".
+        auto *lines = new QVBoxLayout;
         auto *line = new QHBoxLayout;
-        for (RuleSlot slot : pickupRuleSlots(types[i])) {
+        lines->addLayout(line);
+        const auto addWords = [&](const QString &words) {
+            QString rest = words;
+            for (qsizetype at = rest.indexOf(u'；'); at >= 0; at = rest.indexOf(u'；')) {
+                line->addWidget(new QLabel(rest.left(at + 1), panelBox));
+                line->addStretch(1);
+                line = new QHBoxLayout;
+                lines->addLayout(line);
+                rest = rest.mid(at + 1);
+            }
+            if (!rest.isEmpty())
+                line->addWidget(new QLabel(rest, panelBox));
+        };
+        const QStringList words = pickupRuleWords(types[i]);
+        const std::vector<RuleSlot> places = pickupRuleSlots(types[i]);
+        for (size_t k = 0; k < places.size(); ++k) {
+            const RuleSlot slot = places[k];
+            addWords(words.value(qsizetype(k)));
             QWidget *editor = nullptr;
             if (slot == RuleSlot::Weekday) {
                 auto *box = new QComboBox(panelBox);
@@ -99,8 +118,9 @@ PickupRuleForm::PickupRuleForm(BaseFormContext context, std::function<bool()> ma
             p.editors << editor;
             line->addWidget(editor);
         }
+        addWords(words.value(qsizetype(places.size())));
         line->addStretch(1);
-        panelGrid->addLayout(line, i, 1);
+        panelGrid->addLayout(lines, i, 1);
     }
     auto *buttons = new QHBoxLayout;
     auto *add = new QPushButton(cols::addRules(), panelBox);
