@@ -8,17 +8,20 @@ enum class Engine { SQLite, PostgreSQL };
 
 // Column kinds of the one schema definition; each engine renders them in its own type names.
 enum class ColumnType {
-    Text,     // variable text; width as the client's forms declare it
-    Integer,  // identifiers and counts (64-bit)
-    Number,   // quantities, amounts, factors (exact decimal on PostgreSQL)
-    Real,     // measured values kept as floating point
-    Blob,     // images
+    Text, // variable text; width as the client's forms declare it
+    Integer, // identifiers and counts (64-bit)
+    Number, // quantities, amounts, factors (exact decimal on PostgreSQL)
+    Real, // measured values kept as floating point
+    Blob, // images
 };
 
 // The few places where the engines differ. SQL elsewhere keeps to the subset both engines share.
 class Dialect {
 public:
-    explicit Dialect(Engine engine) : m_engine(engine) {}
+    explicit Dialect(Engine engine)
+        : m_engine(engine)
+    {
+    }
     Engine engine() const { return m_engine; }
     bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
 
@@ -30,6 +33,9 @@ public:
     QString likeOperator() const;
     // Escapes %, _ and \ so that a user's text matches literally in "LIKE ? ESCAPE '\'".
     static QString escapeLike(const QString &text);
+    // Row locks of a SELECT that decides a write (" FOR UPDATE" on PostgreSQL). SQLite needs none:
+    // a transaction there holds the database's write lock from its start (BEGIN IMMEDIATE).
+    QString forUpdate() const { return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString(); }
     QString name() const { return isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"); }
 
 private:

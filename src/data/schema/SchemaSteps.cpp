@@ -95,6 +95,32 @@ Migration qualitativeResults()
     return m;
 }
 
+// The workbench's views: the report items a request asks for (the rows numbering creates), and the
+// numbered requests with their sample's rack and cup, over the working and over the final results
+// (the sample lists group them by sample).
+Migration workbenchViews()
+{
+    Migration m;
+    m.description = QStringLiteral("workbench views: report items of a request, numbered requests with rack and cup");
+    m.views.push_back({ QStringLiteral("VW_JY_YWBG00"),
+        QStringLiteral("SELECT y.JYYWID, y.TXM000, y.ZLXMID, y.PYRQ00, y.YBH000, y.JGZT00, d.YQDH00, d.BGXMID, b.ZWMC00 AS BGXMMC, "
+                       "b.JGLX00, b.QSZ000, b.DW0000, b.DYSX00, b.SYBZ00\n"
+                       "FROM JY_YW0000 y JOIN JY_ZLBGDY d ON d.ZLXMID = y.ZLXMID JOIN JY_BGXMZD b ON b.BGXMID = d.BGXMID") });
+    const auto sampleView = [](const char *name, const char *results) {
+        return ViewDef { QString::fromLatin1(name),
+            QStringLiteral("SELECT y.JYYWID, y.PYRQ00, y.YBH000, y.YQDH00, y.JGZT00, y.BRID00, y.BRXM00, y.ZYHGHH, y.MZZYBZ, y.SFTJ00, "
+                           "y.YXBZ00, y.SFJM00, y.TXM000, y.BGR000, y.CZY000,\n"
+                           "  (SELECT MIN(t.SECTOR) FROM %1 t WHERE t.PYRQ00 = y.PYRQ00 AND t.YBH000 = y.YBH000) AS SECTOR,\n"
+                           "  (SELECT MIN(t.CUPNUM) FROM %1 t WHERE t.PYRQ00 = y.PYRQ00 AND t.YBH000 = y.YBH000) AS CUPNUM,\n"
+                           "  CASE WHEN COALESCE(y.DYCS00, 0) > 0 THEN 'Y' ELSE 'N' END AS JYKDY0\n"
+                           "FROM JY_YW0000 y WHERE y.YBH000 IS NOT NULL")
+                .arg(QLatin1String(results)) };
+    };
+    m.views.push_back(sampleView("VW_JYYW_JYJG00_TEMP", "JY_JYJG00_TEMP"));
+    m.views.push_back(sampleView("VW_JYYW_JYJG00", "JY_JYJG00"));
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -108,6 +134,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(queryPathIndexes());
     steps.push_back(reportItemTypes());
     steps.push_back(qualitativeResults());
+    steps.push_back(workbenchViews());
     return steps;
 }
 
