@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FunctionRights.h" // hasFunctionRight, shared with the features
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -9,11 +11,6 @@ namespace lis {
 
 class Database;
 struct Session;
-
-// HasFunctionRight: whether the staff member holds the function right (type "JGCL", "ZKCL",
-// "SJGL", "SFSH"; function code such as "JGSH") for the instrument ("$$" for rights not bound to
-// an instrument). Not cached: every call asks the database.
-bool hasFunctionRight(Database &db, qint64 staffId, const QString &rightType, const QString &instrument, const QString &functionCode);
 
 // The user's module rights of a subsystem: the main-window actions they switch on and the
 // report entries of the "报表" menu. Staff id 0 holds every module of the subsystem; a module

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Texts of the result processing windows, one function per text as the user sees it.
 
@@ -319,3 +320,114 @@ inline QString phrase()
     return QStringLiteral("常用结果");
 }
 } // namespace lis::results::texts::qualitativeColumns
+
+// The result workbench: its caption, lists, numbering and result entry.
+namespace lis::results::texts::workbench {
+inline QString caption()
+{
+    return QStringLiteral("检验结果处理");
+}
+inline QString sampleCount(int count)
+{
+    return QStringLiteral("检查样本总数：") + QString::number(count);
+}
+inline QStringList stateChoices()
+{
+    return { QStringLiteral("对 应"), QStringLiteral("待审核"), QStringLiteral("已审核"), QStringLiteral("已打印"),
+        QStringLiteral("全 部") };
+}
+inline QStringList patientTypeChoices()
+{
+    return { QStringLiteral("所有"), QStringLiteral("门诊"), QStringLiteral("住院"), QStringLiteral("体检") };
+}
+inline QStringList sampleListColumns()
+{
+    return { QStringLiteral("样本号"), QStringLiteral("姓 名"), QStringLiteral("架"), QStringLiteral("杯"), QStringLiteral("住院号") };
+}
+inline QStringList resultColumns()
+{
+    return { QString(), QStringLiteral("项目"), QStringLiteral("结果"), QStringLiteral("单位"), QStringLiteral("参考值") };
+}
+inline QString noInstrumentInGroup()
+{
+    return QStringLiteral("该专业组没有仪器，将无法操作，请联系管理员!");
+}
+inline QString chooseInstrument()
+{
+    return QStringLiteral("请选择仪器组别！");
+}
+inline QString badSampleNumber()
+{
+    return QStringLiteral("请输入0~4位标本号");
+}
+inline QString confidential()
+{
+    return QStringLiteral("该结果为机密结果，你没有权限查看！");
+}
+} // namespace lis::results::texts::workbench
+
+namespace lis::results::texts::numbering {
+inline QString noRight()
+{
+    return QStringLiteral("您没有该仪器的排样权限");
+}
+inline QString notToday()
+{
+    return QStringLiteral("排样日期不是系统日期，你确定用该日期排样吗？");
+}
+inline QString notSignedIn()
+{
+    return QStringLiteral("标本未签收，请签收标本！");
+}
+inline QString unknownBarcode()
+{
+    return QStringLiteral("该条形码的标本不存在!");
+}
+inline QString returned()
+{
+    return QStringLiteral("该条形码的标本已被退回!");
+}
+inline QString cancelled()
+{
+    return QStringLiteral("该条形码的检验申请已作废，不能排样！");
+}
+inline QString alreadyNumbered(const QString &sample, const QString &date)
+{
+    return QStringLiteral("该条形码的标本已排样（%1 样本号%2），不能再排样！").arg(date, sample);
+}
+inline QString sampleInUse()
+{
+    return QStringLiteral("这个样本号已经对应，不能再对应！");
+}
+inline QString noItems()
+{
+    return QStringLiteral("申请项目没有对应检测项目不能排样！");
+}
+inline QString untested(const QStringList &names)
+{
+    return QStringLiteral("注意：还有[") + names.join(QStringLiteral("、")) + QStringLiteral("]项目还没有进行测试！");
+}
+} // namespace lis::results::texts::numbering
+
+namespace lis::results::texts::entry {
+inline QString operatorQuestion(const QString &name)
+{
+    return QStringLiteral("此份标本由") + name + QStringLiteral("初审是否要改为你审核？");
+}
+inline QString operatorCaption()
+{
+    return QStringLiteral("修改提示");
+}
+inline QString changedElsewhere(const QString &item, const QString &value)
+{
+    return QStringLiteral("项目“%1”的结果已被其他工作站改为“%2”，你的修改没有保存，请核对后重新输入！").arg(item, value);
+}
+inline QString rowGone(const QString &item)
+{
+    return QStringLiteral("项目“%1”已被其他工作站删除，你的修改没有保存！").arg(item);
+}
+inline QString notEditable()
+{
+    return QStringLiteral("当前状态或权限不允许修改结果！");
+}
+} // namespace lis::results::texts::entry

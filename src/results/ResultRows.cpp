@@ -1,0 +1,285 @@
+#include "results/ResultRows.h"
+
+#include "core/Interaction.h"
+#include "core/Session.h"
+#include "data/Database.h"
+#include "data/procs/ReferenceFill.h"
+#include "data/procs/ResultFlag.h"
+#include "results/ResultsTexts.h"
+
+namespace lis::results {
+
+namespace {
+
+// Result images travel as report items 999988 to 999999; they are not results of the grid.
+constexpr qint64 kFirstImageItem = 999988;
+
+QString t(const Row &r, const char *column)
+{
+    const QVariant v = r.value(QString::fromLatin1(column));
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QString selectOf(const char *table, bool final)
+{
+    return QStringLiteral(
+        "SELECT %2 AS FINAL, r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, "
+        "r.BGRQ00, r.BGSJ00, b.ZWMC00 AS BGXMMC, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 "
+        "FROM %1 r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
+        "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID < %3")
+        .arg(QLatin1String(table), final ? QStringLiteral("1") : QStringLiteral("0"), QString::number(kFirstImageItem));
+}
+
+ResultRow rowFrom(const Row &r)
+{
+    ResultRow x;
+    x.final = r.integer(QStringLiteral("FINAL")) == 1;
+    x.jyywid = r.integer(QStringLiteral("JYYWID"));
+    x.bgxmid = r.integer(QStringLiteral("BGXMID"));
+    x.zlxmid = r.integer(QStringLiteral("ZLXMID"));
+    x.name = t(r, "BGXMMC");
+    x.result = r.text(QStringLiteral("JYJG00"));
+    x.rawResult = r.text(QStringLiteral("YSJYJG"));
+    x.unit = t(r, "JGDW00");
+    x.kind = t(r, "JGLX00");
+    x.decimals = t(r, "JD0000");
+    x.standardCode = t(r, "BZBM00");
+    x.parallel = t(r, "CKZBL0");
+    x.printOrder = int(r.integer(QStringLiteral("DYSX00")));
+    x.reportDate = t(r, "BGRQ00");
+    x.reportTime = t(r, "BGSJ00");
+    // An item with parallel reference values shows none: no limits, range or flag.
+    if (x.parallel != u"Y") {
+        x.low = t(r, "CKXX00");
+        x.high = t(r, "CKSX00");
+        x.range = t(r, "CKFW00");
+        x.flag = t(r, "JGZCBZ");
+    }
+    return x;
+}
+
+} // namespace
+
+ResultColour resultColour(const QString &result, const QString &jglx00, const QString &ckxx00, const QString &cksx00, const QString &ckfw00,
+    const QString &ckzbl0)
+{
+    if (ckzbl0.trimmed() == u"Y")
+        return ResultColour::Normal;
+    const procs::ResultJudgement j = procs::judgeResult(result, procs::resultKindOf(jglx00), { ckxx00, cksx00, ckfw00, {}, {} });
+    if (j.JGZCBZ == u"↑")
+        return ResultColour::High;
+    if (j.JGZCBZ == u"↓")
+        return ResultColour::Low;
+    return ResultColour::Normal;
+}
+
+bool isNumericEntry(const QString &text)
+{
+    for (QChar c : text)
+        if (!(c.isDigit() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'<' && c != u'>')
+            return false;
+    return true;
+}
+
+std::vector<ResultRow> loadResults(Database &db, const QString &pyrq00, const QString &ybh000, const ResultFilter &filter)
+{
+    QString condition;
+    if (filter.state != ListState::Matching) {
+        condition = QStringLiteral(" AND r.JYYWID > 0");
+        if (filter.state != ListState::ToReview && !filter.seesConfidential)
+            condition += QStringLiteral(" AND COALESCE(y.SFJM00, 'N') = 'N'");
+    }
+    const QString sql = QStringLiteral("SELECT * FROM (") + selectOf("JY_JYJG00_TEMP", false) + condition + QStringLiteral(" UNION ALL ")
+        + selectOf("JY_JYJG00", true) + condition + QStringLiteral(") x ORDER BY DYSX00, BGXMID");
+    std::vector<ResultRow> rows;
+    db.forEach(sql, { pyrq00, ybh000, pyrq00, ybh000 }, [&](const Row &r) { rows.push_back(rowFrom(r)); });
+    return rows;
+}
+
+QString requestedTestsLine(Database &db, const QString &pyrq00, const QString &ybh000)
+{
+    QStringList names;
+    db.forEach(QStringLiteral("SELECT z.ZLXMJC FROM JY_YW0000 y LEFT JOIN BM_ZLZD00 z ON z.ZLXMID = y.ZLXMID "
+                              "WHERE y.PYRQ00 = ? AND y.YBH000 = ? ORDER BY y.JYYWID"),
+        { pyrq00, ybh000 }, [&](const Row &r) {
+            const QString n = r.text(QStringLiteral("ZLXMJC")).trimmed();
+            if (!n.isEmpty() && !names.contains(n))
+                names << n;
+        });
+    return names.join(u'|');
+}
+
+ResultRowsModel::ResultRowsModel(Database &db, const Session &session, Interaction &ui, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_db(db)
+    , m_session(session)
+    , m_ui(ui)
+{
+}
+
+void ResultRowsModel::load(const QString &pyrq00, const QString &ybh000, const ResultFilter &filter)
+{
+    m_pyrq00 = pyrq00;
+    m_ybh000 = ybh000;
+    m_filter = filter;
+    reload();
+}
+
+void ResultRowsModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_pyrq00.clear();
+    m_ybh000.clear();
+    endResetModel();
+}
+
+void ResultRowsModel::reload()
+{
+    std::vector<ResultRow> rows;
+    if (!m_ybh000.isEmpty())
+        rows = loadResults(m_db, m_pyrq00, m_ybh000, m_filter);
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int ResultRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ResultRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const ResultRow &r = m_rows[size_t(index.row())];
+    if (role == ColourRole)
+        return index.column() == Result ? int(r.colour()) : int(ResultColour::Normal);
+    if (role == KindRole)
+        return r.kind;
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    switch (index.column()) {
+    case Marker:
+        return r.flag;
+    case Item:
+        return r.name;
+    case Result:
+        return r.result;
+    case Unit:
+        return r.unit;
+    case Range:
+        return r.range;
+    default:
+        return {};
+    }
+}
+
+QVariant ResultRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QStringList titles = texts::workbench::resultColumns();
+    return section >= 0 && section < titles.size() ? titles.at(section) : QVariant();
+}
+
+Qt::ItemFlags ResultRowsModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == Result && m_editable && !m_rows[size_t(index.row())].final)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ResultRowsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.column() != Result)
+        return false;
+    const SaveOutcome out = saveResult(index.row(), value.toString());
+    if (!out.message.isEmpty())
+        m_ui.warn(out.message);
+    return out.ok();
+}
+
+bool ResultRowsModel::claimSample()
+{
+    // The technician working on a sample is its operator; taking over another's sample is asked.
+    const auto current
+        = m_db.firstRow(QStringLiteral("SELECT y.CZY000, s.ZWXM00 FROM JY_YW0000 y LEFT JOIN BM_YGBM00 s ON s.YGBH00 = y.CZY000 "
+                                       "WHERE y.PYRQ00 = ? AND y.YBH000 = ? AND y.CZY000 IS NOT NULL AND y.CZY000 <> ? ORDER BY y.JYYWID"),
+            { m_pyrq00, m_ybh000, m_session.staffId });
+    if (current && current->integer(QStringLiteral("CZY000")) > 0
+        && !m_ui.ask(texts::entry::operatorQuestion(current->text(QStringLiteral("ZWXM00")).trimmed()), texts::entry::operatorCaption()))
+        return false;
+    m_db.exec(QStringLiteral("UPDATE JY_YW0000 SET CZY000 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND (CZY000 IS NULL OR CZY000 <> ?)"),
+        { m_session.staffId, m_pyrq00, m_ybh000, m_session.staffId });
+    return true;
+}
+
+SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
+{
+    SaveOutcome out;
+    if (rowNumber < 0 || rowNumber >= rowCount() || !m_editable || m_rows[size_t(rowNumber)].final) {
+        out.kind = SaveOutcome::Kind::Refused;
+        out.message = texts::entry::notEditable();
+        return out;
+    }
+    ResultRow &r = m_rows[size_t(rowNumber)];
+    const QString text = typed.trimmed();
+    if (text == r.result)
+        return out;
+    if (procs::resultKindOf(r.kind) == procs::ResultKind::Numeric && r.kind != u"C" && !isNumericEntry(text)) {
+        out.kind = SaveOutcome::Kind::Refused; // dropped, as a key the cell does not take
+        return out;
+    }
+    claimSample();
+    {
+        Transaction tx(m_db);
+        // Written only over the value this workstation read: otherwise another workstation's result
+        // would be overwritten unseen.
+        const int written
+            = m_db.exec(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, CZR000 = ?, BGRQ00 = ?, BGSJ00 = ? "
+                                       "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ? AND COALESCE(JYJG00, '') = COALESCE(?, '')"),
+                { text.isEmpty() ? QVariant() : QVariant(text), m_session.staffId, m_db.serverDate(), m_db.serverTime(), m_pyrq00, m_ybh000,
+                    r.bgxmid, r.result });
+        if (written == 0) {
+            tx.rollback();
+            const auto now
+                = m_db.firstRow(QStringLiteral("SELECT JYJG00 FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
+                    { m_pyrq00, m_ybh000, r.bgxmid });
+            if (!now) {
+                out.kind = SaveOutcome::Kind::Gone;
+                out.message = texts::entry::rowGone(r.name);
+            } else {
+                out.kind = SaveOutcome::Kind::ChangedElsewhere;
+                out.message = texts::entry::changedElsewhere(r.name, now->text(QStringLiteral("JYJG00")));
+            }
+            reload();
+            return out;
+        }
+        if (const auto fill = procs::fillReference(m_db, m_pyrq00, m_ybh000, r.bgxmid)) {
+            if (r.parallel != u"Y") {
+                r.low = fill->CKXX00;
+                r.high = fill->CKSX00;
+                r.range = fill->CKFW00;
+                r.flag = fill->JGZCBZ;
+            }
+        }
+        tx.commit();
+    }
+    r.result = text;
+    if (r.kind == u"N" && m_calculation->available() && m_calculation->recompute(m_db, m_pyrq00, m_ybh000, r.bgxmid) > 0) {
+        reload();
+        return out;
+    }
+    emit dataChanged(index(rowNumber, 0), index(rowNumber, ColumnCount - 1));
+    return out;
+}
+
+} // namespace lis::results
