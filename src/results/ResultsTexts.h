@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -363,6 +365,79 @@ inline QString badSampleNumber()
 inline QString confidential()
 {
     return QStringLiteral("该结果为机密结果，你没有权限查看！");
+}
+// The sample header on the left: the request view's column and its caption.
+inline QList<QPair<QString, QString>> headerFields()
+{
+    return { { QStringLiteral("BRLX00"), QStringLiteral("类别") }, { QStringLiteral("ZYHGHH"), QStringLiteral("住院号") },
+        { QStringLiteral("BRXM00"), QStringLiteral("姓名") }, { QStringLiteral("NL"), QStringLiteral("年龄") },
+        { QStringLiteral("XBMC00"), QStringLiteral("性别") }, { QStringLiteral("FBMC00"), QStringLiteral("费别") },
+        { QStringLiteral("SQKSMC"), QStringLiteral("科室") }, { QStringLiteral("CH0000"), QStringLiteral("床号") },
+        { QStringLiteral("BBMC00"), QStringLiteral("标本") }, { QStringLiteral("SQYSXM"), QStringLiteral("送检医生") },
+        { QStringLiteral("SQRQ00"), QStringLiteral("申请日期") }, { QStringLiteral("JYRXM0"), QStringLiteral("审核者") },
+        { QStringLiteral("ZDMC00"), QStringLiteral("诊断") }, { QStringLiteral("CYRQSJ"), QStringLiteral("采集时间") },
+        { QStringLiteral("QSRQSJ"), QStringLiteral("签收时间") }, { QStringLiteral("TXM000"), QStringLiteral("条形码") },
+        { QStringLiteral("DYBZ00"), QStringLiteral("备注") }, { QStringLiteral("BBSM00"), QStringLiteral("采集备注") },
+        { QStringLiteral("BBBZ00"), QStringLiteral("标本评语") }, { QStringLiteral("YBH000"), QStringLiteral("样本号") },
+        { QStringLiteral("JGZTMC"), QStringLiteral("状态") } };
+}
+// The header's check boxes: the request's flag column and its caption.
+inline QList<QPair<QString, QString>> headerFlags()
+{
+    return { { QStringLiteral("YXBZ00"), QStringLiteral("急诊") }, { QStringLiteral("SFJM00"), QStringLiteral("机密") },
+        { QStringLiteral("SFYB00"), QStringLiteral("疫报") }, { QStringLiteral("SFKY00"), QStringLiteral("科研") } };
+}
+inline QString listPage()
+{
+    return QStringLiteral("列表");
+}
+inline QString groupLabel()
+{
+    return QStringLiteral("专业组");
+}
+inline QString instrumentLabel()
+{
+    return QStringLiteral("仪器");
+}
+inline QString dateLabel()
+{
+    return QStringLiteral("日期");
+}
+inline QString patientTypeLabel()
+{
+    return QStringLiteral("过滤类别");
+}
+inline QString barcodeLabel()
+{
+    return QStringLiteral("条形码(&B)");
+}
+inline QString sampleNumberLabel()
+{
+    return QStringLiteral("样本号(&N)");
+}
+inline QString urgentBox()
+{
+    return QStringLiteral("急诊");
+}
+inline QString allGroups()
+{
+    return QStringLiteral("全部");
+}
+inline QString refreshButton()
+{
+    return QStringLiteral("刷新(&R)");
+}
+inline QString closeButton()
+{
+    return QStringLiteral("退出(&X)");
+}
+inline QString resultPage()
+{
+    return QStringLiteral("检验结果处理");
+}
+inline QString requestedTests(const QString &line)
+{
+    return QStringLiteral("申请项目：") + line;
 }
 } // namespace lis::results::texts::workbench
 

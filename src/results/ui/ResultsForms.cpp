@@ -1,10 +1,12 @@
 #include "results/ui/ResultsForms.h"
 
 #include "core/Identifiers.h"
+#include "core/LabSettings.h"
 #include "core/Registry.h"
 #include "core/ShellState.h"
 #include "results/ui/InstrumentDictionary.h"
 #include "results/ui/QualitativeResultDictionary.h"
+#include "results/ui/WorkbenchForm.h"
 
 namespace lis {
 
@@ -23,6 +25,14 @@ void registerResults(Registry &registry)
         const ShellState *shell = &c.shell;
         return new QualitativeResultForm(
             baseFormContext(c), [shell] { return shell->isEnabled(actions::qualitativeResultDictionary()); }, parent);
+    });
+    // The result workbench, with the laboratory's switches and this workstation's tube maker prefix.
+    registry.addForm(forms::resultWorkbench(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        results::WorkbenchSettings settings;
+        settings.reviewFromMatching = c.lab.JY_DYDZCL;
+        settings.warnUntested = c.lab.JY_JYJGCLSFTSWZXM.trimmed().toUpper() == u"Y";
+        settings.collectionPrefix = c.shell.tubeMakerPrefix;
+        return new results::WorkbenchForm(baseFormContext(c), settings, parent);
     });
 }
 
