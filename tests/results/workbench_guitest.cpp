@@ -138,8 +138,9 @@ TEST_F(WorkbenchWindowTest, AScannedTubeIsNumberedShownAndItsResultsTypedWithThe
     // A numeric cell drops the letter as it is typed.
     EXPECT_EQ(stored, numeric ? QStringLiteral("999") : QStringLiteral("9a99"));
     EXPECT_EQ(form->results()->index(firstRow, ResultRowsModel::Result).data().toString(), stored);
-    if (form->results()->rowCount() > firstRow + 1)
+    if (form->results()->rowCount() > firstRow + 1) {
         EXPECT_EQ(form->resultGrid()->currentIndex().row(), firstRow + 1);
+    }
     // Scanning the same tube again is refused and the text selected for the next scan.
     QTest::keyClicks(form->barcodeBox(), barcode);
     QTest::keyClick(form->barcodeBox(), Qt::Key_Return);
