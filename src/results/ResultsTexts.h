@@ -506,3 +506,64 @@ inline QString notEditable()
     return QStringLiteral("当前状态或权限不允许修改结果！");
 }
 } // namespace lis::results::texts::entry
+
+// The formula language of calculated items: the syntax check, the evaluation and the editor.
+namespace lis::results::texts::formula {
+inline QString tooShort()
+{
+    return QStringLiteral("表达式长度不够");
+}
+inline QString closeBeforeOpen()
+{
+    return QStringLiteral("右括弧先于左括弧出现");
+}
+// The messages about two neighbouring characters x and y name both, spaced as the system shows them.
+inline QString missingOperand(const QString &x, const QString &y)
+{
+    return QStringLiteral("在  ") + x + QStringLiteral("  和   ") + y + QStringLiteral("  之间缺少运算元素和符号");
+}
+inline QString missingOperator(const QString &x, const QString &y)
+{
+    return QStringLiteral("在  ") + x + QStringLiteral("  和   ") + y + QStringLiteral("  之间缺少运算符号");
+}
+inline QString operatorRepeated(const QString &x, const QString &y)
+{
+    return QStringLiteral("在  ") + x + QStringLiteral("  和   ") + y + QStringLiteral("  之间运算符号或者与右括弧重复");
+}
+inline QString openBeforeOperator(const QString &x, const QString &y)
+{
+    return QStringLiteral("在  ") + x + QStringLiteral("  和   ") + y + QStringLiteral("  之间左括弧与符号重复");
+}
+inline QString missingNumberAfter(const QString &x)
+{
+    return QStringLiteral("在  ") + x + QStringLiteral("  后缺少运算数字");
+}
+inline QString bracketCount()
+{
+    return QStringLiteral("左右括弧数量不匹配");
+}
+inline QString divideByZero()
+{
+    return QStringLiteral("除零错误!");
+}
+// Any other fault of a formula: characters the language does not know, a malformed number or
+// item reference, an operator without its left operand, a logarithm or power without a real value.
+inline QString formulaError()
+{
+    return QStringLiteral("公式有错误");
+}
+inline QString tooManyItems()
+{
+    return QStringLiteral("计算项目不能超过5个！");
+}
+// "\"<item>\" 的计算公式不存在!"
+inline QString formulaMissing(const QString &item)
+{
+    return QStringLiteral("\"") + item + QStringLiteral("\" 的计算公式不存在!");
+}
+// "\"<item>\" 缺少计算因子 \"<operand>\""
+inline QString missingFactor(const QString &item, const QString &operand)
+{
+    return QStringLiteral("\"") + item + QStringLiteral("\" 缺少计算因子 \"") + operand + QStringLiteral("\"");
+}
+} // namespace lis::results::texts::formula
