@@ -185,8 +185,7 @@ PickupRuleForm::PickupRuleForm(BaseFormContext context, std::function<bool()> ma
 void PickupRuleForm::readChoices()
 {
     // The item grid shows a time or place by its text and offers the stored ones.
-    auto &c = const_cast<DictionaryConfig &>(config(ItemPage));
-    c.choices.clear();
+    std::vector<DictionaryChoice> choices;
     for (const auto &[page, column, textColumn] :
         { std::tuple { int(TimePage), int(PickupAssignmentModel::Time), int(PickupTimeModel::Text) },
             std::tuple { int(PlacePage), int(PickupAssignmentModel::Place), int(PickupPlaceModel::Name) } }) {
@@ -194,9 +193,9 @@ void PickupRuleForm::readChoices()
         const TableModel *m = model(page);
         for (int r = 0; r < m->rowCount(); ++r)
             items.emplace_back(m->text(r, 0), m->text(r, textColumn));
-        c.choices.push_back({ column, items });
+        choices.push_back({ column, items });
     }
-    grid(ItemPage)->viewport()->update();
+    setChoices(ItemPage, std::move(choices));
 }
 
 std::vector<RuleEntry> PickupRuleForm::ticked() const

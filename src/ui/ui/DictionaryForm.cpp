@@ -690,6 +690,12 @@ void DictionaryForm::guardPages(QTabWidget *tabs, QList<int> pageOfTab)
     });
 }
 
+void DictionaryForm::setChoices(int page, std::vector<DictionaryChoice> choices)
+{
+    m_pages[size_t(page)].config.choices = std::move(choices);
+    grid(page)->viewport()->update();
+}
+
 QSize DictionaryForm::sizeHint() const
 {
     const QSize base = BaseForm::sizeHint();

@@ -147,6 +147,8 @@ public:
     DictionaryGrid *grid(int page) const { return m_pages[size_t(page)].grid; }
     DictionaryDelegate *delegate(int page) const { return m_pages[size_t(page)].delegate; }
     const DictionaryConfig &config(int page) const { return m_pages[size_t(page)].config; }
+    // Replaces a page's code lists, for lists read from rows another page edits.
+    void setChoices(int page, std::vector<DictionaryChoice> choices);
     QLineEdit *searchBox(int page) const { return m_pages[size_t(page)].search; }
     QAction *action(Command command) const;
     QToolBar *toolBar() const { return m_toolBar; }
