@@ -32,6 +32,9 @@ class WorkbenchForm : public BaseForm {
 public:
     WorkbenchForm(BaseFormContext context, WorkbenchSettings settings, QWidget *parent = nullptr);
     ~WorkbenchForm() override;
+    // The workbench is where the day is spent: it asks for more than any screen has, and the main
+    // window gives it the whole free area.
+    QSize sizeHint() const override { return { 4096, 4096 }; }
 
     // Message boxes and questions go through this (tests give a script); the system's boxes by default.
     void setInteraction(Interaction *ui);
