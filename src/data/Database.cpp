@@ -1,6 +1,9 @@
 #include "data/Database.h"
 
 #include "data/SqlFunctions.h"
+#include "data/StatementCache.h"
+
+#include <libpq-fe.h>
 
 #include <sqlite3.h>
 
@@ -120,6 +123,14 @@ Database::Database(Engine engine, QString target, QString connectionName)
 
 Database::~Database()
 {
+    // Kept statements belong to the connection: they go before it closes.
+    if (m_statements) {
+        try {
+            m_statements->forget();
+        } catch (...) {
+        }
+        m_statements.reset();
+    }
     if (m_db.isValid()) {
         if (m_depth > 0 && m_db.isOpen()) {
             QSqlQuery q(m_db);
@@ -227,6 +238,7 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
             throw DbError(DbError::Kind::Connection,
                 db->m_db.lastError().databaseText().trimmed().isEmpty() ? db->m_db.lastError().text()
                                                                         : db->m_db.lastError().databaseText().trimmed());
+        db->m_statements = StatementCache::create(*db);
         db->exec(QStringLiteral("SET client_min_messages TO warning"));
         db->exec(QStringLiteral("SET standard_conforming_strings TO on"));
     } else {
@@ -253,6 +265,7 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
             throw DbError(DbError::Kind::Connection, e.engineText());
         }
         installSqliteFunctions(*db);
+        db->m_statements = StatementCache::create(*db);
         db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         // Rollback journal, not WAL: SQLite's locks are POSIX record locks, which the kernel drops
         // for the whole process when any other descriptor of the same file is closed (a file
@@ -262,6 +275,9 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
         if (target != u":memory:")
             db->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
         db->exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        // 64 MB of page cache instead of SQLite's 2 MB: a day's load or a year's statistics touch
+        // far more index pages than that, and every page evicted mid-transaction is written twice.
+        db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
     }
     return db;
 }
@@ -302,14 +318,34 @@ QSqlQuery Database::run(const QString &sql, const Params &params)
     return q;
 }
 
+int Database::query(const QString &sql, const Params &params, const std::function<bool(const QSqlRecord &)> &sink)
+{
+    if (m_statements) {
+        if (!params.isEmpty()) {
+            if (const auto affected = m_statements->run(sql, params, sink))
+                return *affected;
+        } else if (changesSchema(sql)) {
+            m_statements->forget();
+        }
+    }
+    QSqlQuery q = run(sql, params);
+    const int affected = q.numRowsAffected();
+    if (sink)
+        while (q.next())
+            if (!sink(q.record()))
+                break;
+    return affected;
+}
+
 int Database::exec(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
-    return q.numRowsAffected();
+    return query(sql, params, {});
 }
 
 void Database::execScript(const QString &script)
 {
+    if (m_statements)
+        m_statements->forget();
     // Fixed DDL only: split at ';' that end a line.
     const QStringList parts = script.split(QStringLiteral(";\n"));
     for (QString stmt : parts) {
@@ -326,42 +362,51 @@ void Database::execScript(const QString &script)
 
 std::vector<Row> Database::rows(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
     std::vector<Row> out;
-    while (q.next())
-        out.emplace_back(q.record());
+    query(sql, params, [&](const QSqlRecord &r) {
+        out.emplace_back(r);
+        return true;
+    });
     return out;
 }
 
 std::optional<Row> Database::firstRow(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
-    if (q.next())
-        return Row(q.record());
-    return std::nullopt;
+    std::optional<Row> out;
+    query(sql, params, [&](const QSqlRecord &r) {
+        out.emplace(r);
+        return false;
+    });
+    return out;
 }
 
 QVariant Database::scalar(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
-    if (q.next())
-        return q.value(0);
-    return {};
+    QVariant out;
+    query(sql, params, [&](const QSqlRecord &r) {
+        out = r.value(0);
+        return false;
+    });
+    return out;
 }
 
 QString Database::scalarText(const QString &sql, const Params &params, const QString &whenNone)
 {
-    QSqlQuery q = run(sql, params);
-    if (q.next())
-        return q.value(0).isNull() ? QString() : q.value(0).toString();
-    return whenNone;
+    std::optional<QString> out;
+    query(sql, params, [&](const QSqlRecord &r) {
+        const QVariant v = r.value(0);
+        out = v.isNull() ? QString() : v.toString();
+        return false;
+    });
+    return out ? *out : whenNone;
 }
 
 void Database::forEach(const QString &sql, const Params &params, const std::function<void(const Row &)> &fn)
 {
-    QSqlQuery q = run(sql, params);
-    while (q.next())
-        fn(Row(q.record()));
+    query(sql, params, [&](const QSqlRecord &r) {
+        fn(Row(r));
+        return true;
+    });
 }
 
 Statement::Statement(Database &db, const QString &sql)
@@ -650,6 +695,22 @@ Database::SessionInfo Database::sessionInfo()
 } // namespace lis
 
 namespace lis {
+
+pg_conn *Database::postgresHandle()
+{
+    if (!isPostgres())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    // The driver declares the handle under libpq's struct name or its typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+int Database::keptStatements() const
+{
+    return m_statements ? m_statements->kept() : 0;
+}
 
 sqlite3 *Database::sqliteHandle()
 {

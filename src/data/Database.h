@@ -14,6 +14,7 @@
 #include <optional>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace lis {
 
@@ -149,6 +150,9 @@ public:
     // The engine's own connection handle, for the native paths (SQL functions, bulk loads);
     // null on the other engine.
     ::sqlite3 *sqliteHandle();
+    ::pg_conn *postgresHandle();
+    // Statements with values compiled and kept for their next run (see StatementCache).
+    int keptStatements() const;
     QSqlQuery prepare(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
 
@@ -156,6 +160,9 @@ private:
     Database(Engine engine, QString target, QString connectionName);
     void bindAll(QSqlQuery &query, const Params &params);
     QSqlQuery run(const QString &sql, const Params &params);
+    // Runs a statement through the kept statements when it carries values, else through the
+    // driver; each row goes to the sink until it declines. Returns the rows affected.
+    int query(const QString &sql, const Params &params, const std::function<bool(const QSqlRecord &)> &sink);
 
     QSqlDatabase m_db;
     Dialect m_dialect;
@@ -163,6 +170,7 @@ private:
     QString m_connectionName;
     int m_depth = 0;
     std::optional<QDateTime> m_pinnedNow;
+    std::unique_ptr<class StatementCache> m_statements;
 };
 
 // Explicit commit; when the guard leaves scope uncommitted, its work is rolled back.

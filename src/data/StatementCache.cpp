@@ -1,0 +1,525 @@
+#include "data/StatementCache.h"
+
+#include "data/Database.h"
+
+#include <libpq-fe.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlField>
+#include <QTime>
+#include <unordered_map>
+#include <vector>
+
+namespace lis {
+
+StatementCache::~StatementCache() = default;
+
+bool changesSchema(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char *verb : { "CREATE", "ALTER", "DROP", "COMMENT", "GRANT", "REVOKE", "REINDEX", "VACUUM", "TRUNCATE" })
+        if (text.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString numberedParameters(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    const qsizetype size = sql.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < size ? sql.at(i + 1) : QChar();
+        if (c == u'\'' || c == u'"') {
+            // A quoted literal or name, doubled quotes inside; E'' literals also escape by backslash.
+            const bool backslashes = c == u'\'' && i > 0 && (sql.at(i - 1) == u'E' || sql.at(i - 1) == u'e');
+            qsizetype j = i + 1;
+            while (j < size) {
+                if (backslashes && sql.at(j) == u'\\') {
+                    j += 2;
+                    continue;
+                }
+                if (sql.at(j) == c) {
+                    if (j + 1 < size && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(sql).mid(i, std::min(j, size - 1) - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u'-' && next == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            if (j < 0)
+                j = size - 1;
+            out += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u'/' && next == u'*') {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? size - 1 : j + 1;
+            out += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- SQLite
+
+class SqliteStatements final : public StatementCache {
+public:
+    explicit SqliteStatements(Database &db)
+        : m_db(db)
+    {
+    }
+
+    std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) override
+    {
+        // The statement is taken out while it runs, so a caller that runs the same text again from
+        // inside its row loop gets a statement of its own.
+        QSqlQuery query;
+        if (auto it = m_entries.find(sql); it != m_entries.end()) {
+            query = std::move(it->second.query);
+            m_entries.erase(it);
+        } else {
+            query = m_db.prepare(sql);
+        }
+        for (int i = 0; i < params.size(); ++i)
+            query.bindValue(i, params.at(i));
+        if (!query.exec())
+            m_db.fail(query.lastError(), sql);
+        // Back into the cache however the rows end (a row handler may throw); finishing releases
+        // the statement's read lock, which an unfinished statement would hold against writers.
+        struct Keep {
+            SqliteStatements &cache;
+            const QString &sql;
+            QSqlQuery &query;
+            ~Keep() { cache.keep(sql, std::move(query)); }
+        } keep { *this, sql, query };
+        const int affected = query.numRowsAffected();
+        if (sink)
+            while (query.next())
+                if (!sink(query.record()))
+                    break;
+        return affected;
+    }
+
+    void forget() override { m_entries.clear(); }
+    int kept() const override { return int(m_entries.size()); }
+
+private:
+    void keep(const QString &sql, QSqlQuery &&query)
+    {
+        query.finish();
+        if (m_entries.size() >= kMaxKept) {
+            auto oldest = m_entries.begin();
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+                if (it->second.used < oldest->second.used)
+                    oldest = it;
+            m_entries.erase(oldest);
+        }
+        m_entries.insert_or_assign(sql, Entry { std::move(query), ++m_clock });
+    }
+
+    static constexpr size_t kMaxKept = 96;
+    struct Entry {
+        QSqlQuery query;
+        quint64 used = 0;
+    };
+    Database &m_db;
+    std::unordered_map<QString, Entry> m_entries;
+    quint64 m_clock = 0;
+};
+
+// ---------------------------------------------------------------- PostgreSQL
+
+// Type oids of the catalogue (pg_type), as the driver decodes them.
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kRegproc = 24,
+    kOid = 26,
+    kXid = 28,
+    kCid = 29,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kTimeTz = 1266,
+    kNumeric = 1700,
+};
+
+// The value types and conversions of Qt's PostgreSQL driver, so that a row reads alike whichever
+// path fetched it (numeric stays text, the data layer's high-precision policy).
+QMetaType fieldType(Oid type)
+{
+    switch (type) {
+    case kBool:
+        return QMetaType::fromType<bool>();
+    case kInt8:
+        return QMetaType::fromType<qlonglong>();
+    case kInt2:
+    case kInt4:
+    case kOid:
+    case kRegproc:
+    case kXid:
+    case kCid:
+        return QMetaType::fromType<int>();
+    case kNumeric:
+    case kFloat4:
+    case kFloat8:
+        return QMetaType::fromType<double>();
+    case kDate:
+        return QMetaType::fromType<QDate>();
+    case kTime:
+    case kTimeTz:
+        return QMetaType::fromType<QTime>();
+    case kTimestamp:
+    case kTimestampTz:
+        return QMetaType::fromType<QDateTime>();
+    case kBytea:
+        return QMetaType::fromType<QByteArray>();
+    default:
+        return QMetaType::fromType<QString>();
+    }
+}
+
+QVariant fieldValue(const PGresult *result, int row, int column, Oid type, const QMetaType &meta)
+{
+    if (PQgetisnull(result, row, column))
+        return QVariant(meta);
+    const char *value = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (type) {
+    case kBool:
+        return QVariant(value[0] == 't');
+    case kInt8: {
+        const QByteArray digits = QByteArray::fromRawData(value, length);
+        return value[0] == '-' ? QVariant(digits.toLongLong()) : QVariant(digits.toULongLong());
+    }
+    case kInt2:
+    case kInt4:
+    case kOid:
+    case kRegproc:
+    case kXid:
+    case kCid:
+        return QVariant(QByteArray::fromRawData(value, length).toInt());
+    case kNumeric:
+        return QVariant(QString::fromLatin1(value, length));
+    case kFloat4:
+    case kFloat8: {
+        bool ok = false;
+        const double d = QByteArray::fromRawData(value, length).toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+        if (qstricmp(value, "Infinity") == 0)
+            return QVariant(qInf());
+        if (qstricmp(value, "-Infinity") == 0)
+            return QVariant(-qInf());
+        return QVariant(qQNaN());
+    }
+    case kDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(value, length), Qt::ISODate));
+    case kTime:
+    case kTimeTz:
+        return QVariant(QTime::fromString(QString::fromLatin1(value, length), Qt::ISODate));
+    case kTimestamp:
+    case kTimestampTz: {
+        QString text = QString::fromLatin1(value, length);
+        text.replace(u' ', u'T');
+        return QVariant(QDateTime::fromString(text, Qt::ISODate));
+    }
+    case kBytea: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &size);
+        const QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
+    default:
+        return QVariant(QString::fromUtf8(value, length));
+    }
+}
+
+// The values as libpq takes them: text for all but binary data, typed only where the text alone
+// would not say it (bytes, truth values); the server infers the rest from where each value goes,
+// as it does for a quoted literal.
+struct BoundValues {
+    std::vector<QByteArray> bytes;
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<Oid> types;
+    QByteArray signature; // the explicit types, part of a kept statement's key
+
+    explicit BoundValues(const QVariantList &params)
+    {
+        const size_t n = size_t(params.size());
+        bytes.resize(n);
+        values.resize(n);
+        lengths.resize(n);
+        formats.resize(n);
+        types.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant &v = params.at(qsizetype(i));
+            Oid type = 0;
+            int format = 0;
+            bool null = v.isNull();
+            if (!null) {
+                switch (v.typeId()) {
+                case QMetaType::QString: {
+                    // A null text is NULL, as the driver binds it; an empty one is a value.
+                    const QString &text = *static_cast<const QString *>(v.constData());
+                    null = text.isNull();
+                    bytes[i] = text.toUtf8();
+                    break;
+                }
+                case QMetaType::Bool:
+                    bytes[i] = v.toBool() ? "true" : "false";
+                    type = kBool;
+                    break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::ULong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::LongLong:
+                    bytes[i] = QByteArray::number(v.toLongLong());
+                    break;
+                case QMetaType::ULongLong:
+                    bytes[i] = QByteArray::number(v.toULongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    bytes[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                    break;
+                case QMetaType::QDate:
+                    bytes[i] = v.toDate().toString(Qt::ISODate).toLatin1();
+                    break;
+                case QMetaType::QTime:
+                    bytes[i] = v.toTime().toString(Qt::ISODateWithMs).toLatin1();
+                    break;
+                case QMetaType::QDateTime:
+                    bytes[i] = v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
+                    break;
+                case QMetaType::QByteArray:
+                    bytes[i] = v.toByteArray();
+                    null = bytes[i].isNull();
+                    type = kBytea;
+                    format = 1;
+                    break;
+                default:
+                    bytes[i] = v.toString().toUtf8();
+                    break;
+                }
+            }
+            values[i] = null ? nullptr : bytes[i].constData();
+            lengths[i] = int(bytes[i].size());
+            formats[i] = format;
+            types[i] = type;
+            if (type)
+                signature += QByteArray::number(qulonglong(i)) + ':' + QByteArray::number(type) + ';';
+        }
+    }
+};
+
+class PostgresStatements final : public StatementCache {
+public:
+    explicit PostgresStatements(Database &db)
+        : m_db(db)
+    {
+    }
+
+    std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) override
+    {
+        PGconn *conn = m_db.postgresHandle();
+        // Another query's rows still streaming through the driver: the driver's own path decides.
+        if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
+            return std::nullopt;
+        const BoundValues bound(params);
+        const int n = int(params.size());
+        const QString key = bound.signature.isEmpty() ? sql : sql + u'\x1f' + QString::fromLatin1(bound.signature);
+        Entry &entry = m_entries[key];
+        ++entry.runs;
+        QByteArray text;
+        if (entry.name.isEmpty() && entry.runs >= 2 && m_named < kMaxNamed) {
+            // Run before: prepared once under a name, planned once for all its later runs.
+            text = numberedParameters(sql).toUtf8();
+            const QByteArray name = "lis_s" + QByteArray::number(++m_counter);
+            PGresult *prepared = PQprepare(conn, name.constData(), text.constData(), n, bound.types.data());
+            if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+                m_entries.erase(key);
+                fail(conn, prepared, sql);
+            }
+            PQclear(prepared);
+            entry.name = name;
+            ++m_named;
+        }
+        PGresult *result = nullptr;
+        if (!entry.name.isEmpty()) {
+            result = PQexecPrepared(conn, entry.name.constData(), n, bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
+            if (stalePlan(result) && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+                // The schema changed under the kept statement (another workstation migrated):
+                // outside a transaction nothing is lost by running it afresh.
+                PQclear(result);
+                drop(conn, key);
+                result = nullptr;
+            } else if (stalePlan(result)) {
+                drop(conn, key);
+            }
+        }
+        if (!result) {
+            if (text.isEmpty())
+                text = numberedParameters(sql).toUtf8();
+            result = PQexecParams(
+                conn, text.constData(), n, bound.types.data(), bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            fail(conn, result, sql);
+        struct Clear {
+            PGresult *r;
+            ~Clear() { PQclear(r); }
+        } clear { result };
+        if (m_entries.size() > kMaxEntries)
+            forgetUnnamed();
+
+        const int affected = QByteArray(PQcmdTuples(result)).toInt();
+        const int rows = PQntuples(result);
+        if (rows == 0 || !sink)
+            return affected;
+        const int columns = PQnfields(result);
+        QSqlRecord shape;
+        std::vector<Oid> types(static_cast<size_t>(columns));
+        std::vector<QMetaType> metas(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            types[size_t(c)] = PQftype(result, c);
+            metas[size_t(c)] = fieldType(types[size_t(c)]);
+            QSqlField field(QString::fromUtf8(PQfname(result, c)), metas[size_t(c)]);
+            field.setSqlType(int(types[size_t(c)]));
+            shape.append(field);
+        }
+        for (int r = 0; r < rows; ++r) {
+            QSqlRecord record = shape;
+            for (int c = 0; c < columns; ++c)
+                record.setValue(c, fieldValue(result, r, c, types[size_t(c)], metas[size_t(c)]));
+            if (!sink(record))
+                break;
+        }
+        return affected;
+    }
+
+    void forget() override
+    {
+        PGconn *conn = m_db.postgresHandle();
+        const bool usable = conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE && PQtransactionStatus(conn) != PQTRANS_INERROR;
+        for (const auto &[key, entry] : m_entries)
+            if (usable && !entry.name.isEmpty())
+                PQclear(PQexec(conn, QByteArray("DEALLOCATE " + entry.name).constData()));
+        m_entries.clear();
+        m_named = 0;
+    }
+
+    int kept() const override { return m_named; }
+
+private:
+    static bool stalePlan(PGresult *result)
+    {
+        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        return state && qstrcmp(state, "0A000") == 0;
+    }
+
+    void drop(PGconn *conn, const QString &key)
+    {
+        auto it = m_entries.find(key);
+        if (it == m_entries.end())
+            return;
+        if (!it->second.name.isEmpty()) {
+            if (PQtransactionStatus(conn) == PQTRANS_IDLE || PQtransactionStatus(conn) == PQTRANS_INTRANS)
+                PQclear(PQexec(conn, QByteArray("DEALLOCATE " + it->second.name).constData()));
+            --m_named;
+        }
+        m_entries.erase(it);
+    }
+
+    void forgetUnnamed()
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end();)
+            it = it->second.name.isEmpty() ? m_entries.erase(it) : std::next(it);
+    }
+
+    [[noreturn]] void fail(PGconn *conn, PGresult *result, const QString &sql)
+    {
+        const QByteArray state = result && PQresultErrorField(result, PG_DIAG_SQLSTATE) ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : "";
+        QString message = result ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed() : QString();
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQclear(result);
+        DbError::Kind kind = postgresErrorKind(state);
+        if (PQstatus(conn) == CONNECTION_BAD)
+            kind = DbError::Kind::Connection;
+        throw DbError(kind, message, sql);
+    }
+
+    static constexpr int kMaxNamed = 200;
+    static constexpr size_t kMaxEntries = 2000;
+    struct Entry {
+        QByteArray name; // set once prepared on the server
+        int runs = 0;
+    };
+    Database &m_db;
+    std::unordered_map<QString, Entry> m_entries;
+    int m_named = 0;
+    quint64 m_counter = 0;
+};
+
+} // namespace
+
+DbError::Kind postgresErrorKind(const QByteArray &state)
+{
+    if (state == "23505")
+        return DbError::Kind::UniqueViolation;
+    if (state == "23502")
+        return DbError::Kind::NotNull;
+    if (state == "23503")
+        return DbError::Kind::ForeignKey;
+    if (state == "40001" || state == "40P01" || state == "55P03")
+        return DbError::Kind::Serialization;
+    if (state.startsWith("08"))
+        return DbError::Kind::Connection;
+    return DbError::Kind::Other;
+}
+
+std::unique_ptr<StatementCache> StatementCache::create(Database &db)
+{
+    if (db.isPostgres())
+        return std::make_unique<PostgresStatements>(db);
+    return std::make_unique<SqliteStatements>(db);
+}
+
+} // namespace lis

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/DbError.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lis {
+
+class Database;
+
+// How the data layer runs a statement that carries values, at the engine's own cost:
+// - on SQLite the statement is compiled once and kept, so a workbench reading sample after sample
+//   does not parse and plan the request view again for each one;
+// - on PostgreSQL the values travel beside the text through libpq on the driver's connection: one
+//   round trip, values never pasted into the text. A text run a second time is prepared on the
+//   server under a name and executed by that name from then on, so its plan is made once.
+// Statements without values (DDL, transaction control, fixed texts) stay on the driver's path.
+class StatementCache {
+public:
+    using RowSink = std::function<bool(const QSqlRecord &)>; // false: no more rows wanted
+
+    static std::unique_ptr<StatementCache> create(Database &db);
+    virtual ~StatementCache();
+
+    // Runs the statement, handing each row to `sink` until it declines; returns the rows affected.
+    // Nothing when this path cannot take the statement now (the connection is still streaming
+    // another query's rows): the caller runs it through the driver.
+    virtual std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) = 0;
+    // The schema changed: compiled statements may name columns that are gone or miss new ones.
+    virtual void forget() = 0;
+
+    // Statements compiled and kept (for tests and benchmarks).
+    virtual int kept() const = 0;
+
+protected:
+    StatementCache() = default;
+};
+
+// True for text that changes the schema (CREATE, ALTER, DROP...), after which kept statements are
+// forgotten.
+bool changesSchema(const QString &sql);
+
+// The SQL with its '?' marks numbered $1, $2... as PostgreSQL's protocol wants them; marks inside
+// quoted literals, quoted names and comments are left alone.
+QString numberedParameters(const QString &sql);
+
+// The kind of a PostgreSQL failure by its SQLSTATE.
+DbError::Kind postgresErrorKind(const QByteArray &state);
+
+} // namespace lis
