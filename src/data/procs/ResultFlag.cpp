@@ -23,6 +23,14 @@ ResultKind resultKindOf(const QString &jglx00)
 
 QString normaliseResultText(const QString &result)
 {
+    // Plain ASCII (nearly every result an analyser or a keyboard sends) is its own compatibility
+    // form and holds none of the signs below: only the blanks go.
+    const QChar *c = result.constData();
+    const QChar *const end = c + result.size();
+    while (c != end && c->unicode() < 0x80)
+        ++c;
+    if (c == end)
+        return result.trimmed();
     // Compatibility forms fold the full-width characters of a Chinese input method into ASCII.
     QString t = result.normalized(QString::NormalizationForm_KC);
     t.replace(QChar(0x2265), QLatin1String(">=")).replace(QChar(0x2267), QLatin1String(">=")).replace(QChar(0x2A7E), QLatin1String(">="));
@@ -48,16 +56,24 @@ std::optional<double> comparableResult(const QString &result)
     return *v + adjust;
 }
 
+namespace {
+
+// The side of the limits a read result lies on: "↓" below the lower, "↑" above the upper, "" else.
+QString sideOf(double result, const QString &low, const QString &high)
+{
+    if (const auto l = limitValue(low); l && result < *l)
+        return QStringLiteral("↓");
+    if (const auto h = limitValue(high); h && result > *h)
+        return QStringLiteral("↑");
+    return {};
+}
+
+} // namespace
+
 QString abnormalFlag(const QString &result, const QString &low, const QString &high)
 {
     const auto r = comparableResult(result);
-    if (!r)
-        return {};
-    if (const auto l = limitValue(low); l && *r < *l)
-        return QStringLiteral("↓");
-    if (const auto h = limitValue(high); h && *r > *h)
-        return QStringLiteral("↑");
-    return {};
+    return r ? sideOf(*r, low, high) : QString();
 }
 
 QString textAbnormalFlag(const QString &result, const QString &range)
@@ -72,13 +88,7 @@ QString textAbnormalFlag(const QString &result, const QString &range)
 QString criticalDirection(const QString &result, const QString &criticalLow, const QString &criticalHigh)
 {
     const auto r = comparableResult(result);
-    if (!r)
-        return {};
-    if (const auto l = limitValue(criticalLow); l && *r < *l)
-        return QStringLiteral("↓");
-    if (const auto h = limitValue(criticalHigh); h && *r > *h)
-        return QStringLiteral("↑");
-    return {};
+    return r ? sideOf(*r, criticalLow, criticalHigh) : QString();
 }
 
 bool beyondCriticalLimit(const QString &result, const QString &criticalLow, const QString &criticalHigh)
@@ -91,24 +101,26 @@ ResultJudgement judgeResult(const QString &result, ResultKind kind, const Judged
     ResultJudgement j;
     if (normaliseResultText(result).isEmpty())
         return j;
+    // The result is read once; every limit is compared with the same number.
+    const auto value = comparableResult(result);
     if (kind == ResultKind::Text) {
         j.reading = ResultReading::Read;
         j.JGZCBZ = textAbnormalFlag(result, limits.range);
         // A text item may still carry numeric critical limits (a titre): judged when the text is one.
-        const QString critical = criticalDirection(result, limits.criticalLow, limits.criticalHigh);
+        const QString critical = value ? sideOf(*value, limits.criticalLow, limits.criticalHigh) : QString();
         if (!critical.isEmpty()) {
             j.JGZCBZ = critical;
             j.SFCJJZ = QStringLiteral("Y");
         }
         return j;
     }
-    if (!comparableResult(result)) {
+    if (!value) {
         j.reading = ResultReading::Unreadable;
         return j;
     }
     j.reading = ResultReading::Read;
-    j.JGZCBZ = abnormalFlag(result, limits.low, limits.high);
-    const QString critical = criticalDirection(result, limits.criticalLow, limits.criticalHigh);
+    j.JGZCBZ = sideOf(*value, limits.low, limits.high);
+    const QString critical = sideOf(*value, limits.criticalLow, limits.criticalHigh);
     if (!critical.isEmpty()) {
         j.JGZCBZ = critical;
         j.SFCJJZ = QStringLiteral("Y");
