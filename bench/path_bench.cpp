@@ -279,8 +279,24 @@ void ensureYear(const BenchEngine &e, int days, int perDay)
     const QString key = yearKey(days, perDay);
     if (e.exists(key))
         return;
-    std::fprintf(stderr, "%s: building the cached %d-day database (once)...\n", e.name.toUtf8().constData(), days);
     const QString building = key + QStringLiteral("_tmp");
+    // A year generated under an earlier schema is migrated rather than generated again: the rows
+    // are the same, and migrating is what an installed laboratory does.
+    for (int version = latestSchemaVersion() - 1; version >= 1; --version) {
+        const QString older = QStringLiteral("year_%1_%2_v%3").arg(days).arg(perDay).arg(version);
+        if (!e.exists(older))
+            continue;
+        std::fprintf(stderr, "%s: migrating the cached %d-day database of schema %d...\n", e.name.toUtf8().constData(), days, version);
+        e.create(building, older);
+        {
+            auto db = Database::open(e.target(building));
+            db->pinServerNow(kPinnedNow);
+            migrate(*db);
+        }
+        e.publish(building, key);
+        return;
+    }
+    std::fprintf(stderr, "%s: building the cached %d-day database (once)...\n", e.name.toUtf8().constData(), days);
     e.create(building, seededKey());
     {
         auto db = Database::open(e.target(building));
@@ -440,7 +456,8 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
     }
 
     // check: the program's whole check beside the same integrity check and catalogue reads, bare.
-    const double ms = medianMs([&](int) { checkSchema(*db); }, 3, 10);
+    // A year's integrity check takes minutes on SQLite: once is enough there.
+    const double ms = medianMs([&](int) { checkSchema(*db); }, 1, 10);
     const double bareMs = medianMs(
         [&](int) {
             if (e.postgres) {
@@ -470,7 +487,7 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
                                                           : QStringLiteral("BRID00")),
                     {});
         },
-        3, 10);
+        1, 10);
     printRow(e.name, QStringLiteral("check"), ms, bareMs);
 }
 

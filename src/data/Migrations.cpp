@@ -78,6 +78,8 @@ SchemaModel schemaModel(const std::vector<Migration> &steps, int upToVersion)
         }
         for (const auto &s : m.sequences)
             model.sequences.push_back(s);
+        for (const auto &name : m.droppedIndexes)
+            std::erase_if(model.indexes, [&](const IndexDef &i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
         for (const auto &i : m.indexes)
             model.indexes.push_back(i);
         for (const auto &f : m.functions)
@@ -271,6 +273,8 @@ static void applyStep(Database &db, const Migration &m, const SchemaModel &befor
     }
     for (const auto &s : m.sequences)
         db.createSequence(s.name, s.start);
+    for (const auto &name : m.droppedIndexes)
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
     for (const auto &i : m.indexes)
         db.exec(createIndexSql(i));
     if (db.isPostgres())

@@ -66,6 +66,7 @@ struct Migration {
     std::vector<std::pair<QString, ColumnDef>> addedColumns; // (table, column) added to existing tables
     std::vector<SequenceDef> sequences;
     std::vector<IndexDef> indexes;
+    std::vector<QString> droppedIndexes; // indexes this step removes (before it creates its own)
     std::vector<FunctionDef> functions; // created before the views, which may call them
     std::vector<ViewDef> views; // created (or replaced) after the tables
     std::vector<QString> droppedViews; // views this step removes

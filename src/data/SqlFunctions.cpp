@@ -116,6 +116,36 @@ void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 }
 
+// The request view's age columns call these once per row and column: read straight from SQLite's
+// values, without the general conversion through variants. Same rule (procs::ageAt).
+QDate dateValue(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return procs::parseDateText(QString::fromUtf8(text, sqlite3_value_bytes(value)));
+}
+
+void ageValue(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto age = procs::ageAt(dateValue(argv[0]), dateValue(argv[1]));
+    if (age)
+        sqlite3_result_int64(context, age->value);
+    else
+        sqlite3_result_null(context);
+}
+
+void ageUnit(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto age = procs::ageAt(dateValue(argv[0]), dateValue(argv[1]));
+    if (!age) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray code = age->viewUnitCode().toLatin1();
+    sqlite3_result_text(context, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+}
+
 void destroyBinding(void *p)
 {
     delete static_cast<Binding *>(p);
@@ -136,6 +166,14 @@ void installSqliteFunctions(Database &db)
             throw DbError(DbError::Kind::Connection,
                 QStringLiteral("Cannot register SQL function %1: %2").arg(f.name, QString::fromUtf8(sqlite3_errmsg(handle))));
     }
+    // The two the request view calls per row replace their general forms; their answer depends on
+    // their arguments only.
+    for (const auto &[name, fn] : { std::pair { "SF_JY_NL0000", &ageValue }, std::pair { "SF_JY_NLDW00", &ageUnit } })
+        if (sqlite3_create_function_v2(
+                handle, name, 2, SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC, nullptr, fn, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            throw DbError(DbError::Kind::Connection,
+                QStringLiteral("Cannot register SQL function %1: %2").arg(QLatin1String(name), QString::fromUtf8(sqlite3_errmsg(handle))));
 }
 
 } // namespace lis

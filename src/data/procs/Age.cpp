@@ -59,6 +59,25 @@ QString Age::viewUnitCode() const
 
 QDate parseDateText(const QString &text)
 {
+    // The stored form, eight digits, read without the clean-up below (the views read it per row).
+    if (text.size() == 8) {
+        int value[8];
+        bool digitsOnly = true;
+        for (int i = 0; i < 8 && digitsOnly; ++i) {
+            const char16_t c = text.at(i).unicode();
+            digitsOnly = c >= u'0' && c <= u'9';
+            value[i] = c - u'0';
+        }
+        if (digitsOnly) {
+            const int y = value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3];
+            const int m = value[4] * 10 + value[5];
+            const int d = value[6] * 10 + value[7];
+            if (y < 1 || m < 1 || m > 12 || d < 1)
+                return {};
+            const QDate date(y, m, d);
+            return date.isValid() && date.day() == d ? date : QDate();
+        }
+    }
     QString digits = trimBlanks(text);
     digits.remove(u'-').remove(u'.').remove(u'/');
     if (digits.size() < 8)

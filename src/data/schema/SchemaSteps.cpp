@@ -121,6 +121,18 @@ Migration workbenchViews()
     return m;
 }
 
+// The sample list of an instrument's day reads its rows in sample-number order straight from the
+// index, instead of every sample of the day sorted.
+Migration sampleListIndex()
+{
+    Migration m;
+    m.description = QStringLiteral("the sample list of an instrument's day in sample order from its index");
+    m.droppedIndexes.push_back(QStringLiteral("IX_JY_YW0000_YQRQ"));
+    m.indexes.push_back(
+        index(QStringLiteral("IX_JY_YW0000_YQRQYBH"), QStringLiteral("JY_YW0000"), QStringLiteral("YQDH00, PYRQ00, YBH000")));
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -135,6 +147,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(reportItemTypes());
     steps.push_back(qualitativeResults());
     steps.push_back(workbenchViews());
+    steps.push_back(sampleListIndex());
     return steps;
 }
 
