@@ -138,4 +138,74 @@ END
 $$)") });
 }
 
+// The age on a day, as SF_JY_NLJS00 first had it, with the stored form of a date (eight digits)
+// read in place: the request view calls it for every row it returns, and the three nested calls
+// per value of the first version cost a sample list more than all its rows. Any other text still
+// goes through SF_JY_RQ0000, so the rule and its answers stay the same.
+void addRowSpeedAgeFunctions(Migration &m)
+{
+    m.functions.push_back({ QStringLiteral("SF_JY_NLJS00"), QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION SF_JY_NLJS00(p_csrq text, p_ckrq text, OUT nl0000 integer, OUT nldw00 text)
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+  b_v integer;
+  r_v integer;
+  b_y integer;
+  b_m integer;
+  b_d integer;
+  r_y integer;
+  r_m integer;
+  r_d integer;
+  b_last integer;
+  r_last integer;
+  n integer;
+BEGIN
+  IF p_csrq ~ '^[0-9]{8}$' THEN
+    b_v := p_csrq::integer;
+  ELSE
+    b_v := to_char(SF_JY_RQ0000(p_csrq), 'YYYYMMDD')::integer;
+  END IF;
+  IF p_ckrq ~ '^[0-9]{8}$' THEN
+    r_v := p_ckrq::integer;
+  ELSE
+    r_v := to_char(SF_JY_RQ0000(p_ckrq), 'YYYYMMDD')::integer;
+  END IF;
+  IF b_v IS NULL OR r_v IS NULL OR b_v > r_v OR b_v < 19000101 THEN
+    RETURN;
+  END IF;
+  b_y := b_v / 10000;
+  b_m := b_v / 100 % 100;
+  b_d := b_v % 100;
+  r_y := r_v / 10000;
+  r_m := r_v / 100 % 100;
+  r_d := r_v % 100;
+  -- Eight digits that name no day (month 13, 30 February) are no date, as the date reader says.
+  -- The months' last days are worked out first: an IF condition ends at the first THEN.
+  b_last := CASE WHEN b_m IN (4, 6, 9, 11) THEN 30 WHEN b_m <> 2 THEN 31
+                 WHEN b_y % 4 = 0 AND (b_y % 100 <> 0 OR b_y % 400 = 0) THEN 29 ELSE 28 END;
+  r_last := CASE WHEN r_m IN (4, 6, 9, 11) THEN 30 WHEN r_m <> 2 THEN 31
+                 WHEN r_y % 4 = 0 AND (r_y % 100 <> 0 OR r_y % 400 = 0) THEN 29 ELSE 28 END;
+  IF b_m < 1 OR b_m > 12 OR b_d < 1 OR b_d > b_last OR r_m < 1 OR r_m > 12 OR r_d < 1 OR r_d > r_last THEN
+    RETURN;
+  END IF;
+  -- Completed years and months: MMDD against MMDD, DD against DD, so an anniversary on a day the
+  -- month lacks (29 February, the 31st) is reached on the first of the following month.
+  n := r_y - b_y - CASE WHEN r_m * 100 + r_d < b_m * 100 + b_d THEN 1 ELSE 0 END;
+  IF n >= 1 THEN
+    nl0000 := n;
+    nldw00 := '0';
+    RETURN;
+  END IF;
+  n := (r_y - b_y) * 12 + r_m - b_m - CASE WHEN r_d < b_d THEN 1 ELSE 0 END;
+  IF n >= 1 THEN
+    nl0000 := n;
+    nldw00 := '1';
+    RETURN;
+  END IF;
+  nl0000 := make_date(r_y, r_m, r_d) - make_date(b_y, b_m, b_d);
+  nldw00 := '2';
+END
+$$)") });
+}
+
 } // namespace lis::schema

@@ -15,6 +15,8 @@ enum class RequestViewAge { FirstRelease, Functions };
 ViewDef requestView(const TableDef &request, RequestViewAge age);
 // The age functions of procs/Age.h as PostgreSQL functions (SQLite registers the C++).
 void addAgeFunctions(Migration &m);
+// The age function of the request view's rows without nested calls (same rule and answers).
+void addRowSpeedAgeFunctions(Migration &m);
 void addIndexes(Migration &m);
 void addSequences(Migration &m);
 

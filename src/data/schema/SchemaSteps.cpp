@@ -133,6 +133,15 @@ Migration sampleListIndex()
     return m;
 }
 
+// The server's age function for the request view's rows, reading stored dates in place.
+Migration rowSpeedAgeFunctions()
+{
+    Migration m;
+    m.description = QStringLiteral("the request view's age per row without nested function calls");
+    schema::addRowSpeedAgeFunctions(m);
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -148,6 +157,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(qualitativeResults());
     steps.push_back(workbenchViews());
     steps.push_back(sampleListIndex());
+    steps.push_back(rowSpeedAgeFunctions());
     return steps;
 }
 
