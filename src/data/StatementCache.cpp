@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -91,9 +92,24 @@ public:
         : m_db(db)
     {
     }
+    ~SqliteStatements() override { sqlite3_finalize(m_version); }
 
     std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) override
     {
+        // Another connection (a migration run beside the client) may have changed the schema: a
+        // kept statement then returns other columns than the driver compiled it with, which the
+        // driver does not survive. SQLite counts every schema change in the file's header.
+        const int version = schemaVersion();
+        if (version != m_schemaVersion) {
+            m_entries.clear();
+            m_schemaVersion = version;
+            // This connection still holds the old schema until a statement that depends on it
+            // runs: compiled against it, a "SELECT *" would be recompiled with other columns at its
+            // first step, under the driver's feet. Reading the catalogue makes SQLite reload it.
+            sqlite3 *handle = m_db.sqliteHandle();
+            if (sqlite3_exec(handle, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw DbError(DbError::Kind::Other, QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+        }
         // The statement is taken out while it runs, so a caller that runs the same text again from
         // inside its row loop gets a statement of its own.
         QSqlQuery query;
@@ -127,6 +143,18 @@ public:
     int kept() const override { return int(m_entries.size()); }
 
 private:
+    int schemaVersion()
+    {
+        sqlite3 *handle = m_db.sqliteHandle();
+        if (!m_version
+            && sqlite3_prepare_v3(handle, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &m_version, nullptr) != SQLITE_OK)
+            throw DbError(DbError::Kind::Other, QString::fromUtf8(sqlite3_errmsg(handle)), QStringLiteral("PRAGMA schema_version"));
+        const int rc = sqlite3_step(m_version);
+        const int version = rc == SQLITE_ROW ? sqlite3_column_int(m_version, 0) : -1;
+        sqlite3_reset(m_version);
+        return version;
+    }
+
     void keep(const QString &sql, QSqlQuery &&query)
     {
         query.finish();
@@ -148,6 +176,8 @@ private:
     Database &m_db;
     std::unordered_map<QString, Entry> m_entries;
     quint64 m_clock = 0;
+    sqlite3_stmt *m_version = nullptr;
+    int m_schemaVersion = -1;
 };
 
 // ---------------------------------------------------------------- PostgreSQL

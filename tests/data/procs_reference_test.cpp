@@ -1,5 +1,6 @@
 #include "DbTest.h"
 #include "data/procs/ReferenceFill.h"
+#include <cmath>
 
 using namespace lis;
 using namespace lis::procs;
@@ -472,6 +473,29 @@ TEST_F(ReferenceFillDbTest, EveryResultTypeIsJudgedAndUnreadableResultsAreReport
     const auto single = fillReference(db(), QStringLiteral("20240615"), QStringLiteral("XS0001"), 32);
     ASSERT_TRUE(single);
     EXPECT_EQ(single->reading, ResultReading::Unreadable);
+}
+
+} // namespace
+
+namespace {
+
+// The number reader of the flag rule reads plain ASCII itself and every other text through Qt: both
+// must read exactly what QString::toDouble reads (after the rule's normalising), refusing the same.
+TEST(ReferenceChoiceTest, LimitsReadAsQtReadsThem)
+{
+    const char *const texts[] = { "5", "+5", "-5", "5.", ".5", "-.5", "1e3", "1E+03", "2.5e-3", "007.10", " 6.5 ", "6.5\t", "", " ", "+",
+        "-", ".", "++5", "+-5", "-+5", "--5", "5-", "1,000", "1.2.3", "0x1A", "1e", "e5", "inf", "-inf", "nan", "Infinity", "12abc", "abc",
+        "1e308", "1e309", "-1e309", "123456789012345678901234567890", "0.1000000000000000055511151231257827" };
+    for (const char *t : texts) {
+        const QString text = QString::fromLatin1(t);
+        bool ok = false;
+        const double qt = normaliseResultText(text).toDouble(&ok);
+        const std::optional<double> expected = ok && std::isfinite(qt) ? std::optional<double>(qt) : std::nullopt;
+        EXPECT_EQ(limitValue(text), expected) << '"' << t << '"';
+    }
+    // Full-width forms go through the compatibility folding first.
+    EXPECT_EQ(limitValue(QStringLiteral("６.５")), std::optional<double>(6.5));
+    EXPECT_EQ(limitValue(QStringLiteral("－３")), std::optional<double>(-3));
 }
 
 } // namespace

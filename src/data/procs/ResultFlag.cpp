@@ -1,13 +1,50 @@
 #include "data/procs/ResultFlag.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace lis::procs {
 
+namespace {
+
+// A plain ASCII number read without the locale machinery of QString::toDouble (every result of a
+// load passes here), accepting what it accepts: an optional sign, digits with a point, an exponent.
+// Nothing when the text is not ASCII; the caller then asks QString.
+std::optional<std::optional<double>> asciiNumber(const QString &text)
+{
+    char buffer[64];
+    const qsizetype size = text.size();
+    if (size == 0 || size >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        buffer[i] = char(c);
+    }
+    const char *begin = buffer;
+    const char *const end = buffer + size;
+    if (*begin == '+') {
+        ++begin;
+        if (begin == end || *begin == '+' || *begin == '-')
+            return std::optional<double>();
+    }
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::optional<double>();
+    return std::optional<double>(value);
+}
+
+} // namespace
+
 std::optional<double> limitValue(const QString &text)
 {
+    const QString normalised = normaliseResultText(text);
+    if (const auto fast = asciiNumber(normalised))
+        return *fast;
     bool ok = false;
-    const double v = normaliseResultText(text).toDouble(&ok);
+    const double v = normalised.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
