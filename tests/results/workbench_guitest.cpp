@@ -1,5 +1,4 @@
-#include "DbTest.h"
-#include "ScriptedInteraction.h"
+#include "ResultsWindowTest.h"
 
 #include "app/AppContext.h"
 #include "app/MainWindowActions.h"
@@ -28,26 +27,15 @@ using results::ResultRowsModel;
 using results::WorkbenchForm;
 
 // The workbench opened from the main window of the demo hospital by a technician of the demo.
-class WorkbenchWindowTest : public DemoDbTest {
+class WorkbenchWindowTest : public ResultsWindowTest {
 protected:
     void SetUp() override
     {
-        DemoDbTest::SetUp();
-        app.db = openSecond();
-        app.session.staffId = 1;
-        app.session.workNumber = QStringLiteral("0001");
+        ResultsWindowTest::SetUp();
         app.session.staffName = QStringLiteral("张伟");
-        app.session.departmentId = 301;
-        app.params = Parameters::fromPairs({});
-        Registry registry;
-        registerShell(registry);
-        registerResults(registry);
-        window = std::make_unique<MainWindow>(app, std::move(registry), MainWindowHooks {}, &ui);
-        ASSERT_TRUE(window->prepare());
-        window->resize(1366, 768);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        login(1, "0001");
+        if (HasFatalFailure())
+            return;
         QAction *entry = window->action(QStringLiteral("Act_LIS_JYJG_JYJGCL"));
         ASSERT_NE(entry, nullptr);
         ASSERT_TRUE(entry->isEnabled());
@@ -64,8 +52,7 @@ protected:
     {
         samplesTester.reset();
         resultsTester.reset();
-        window.reset();
-        DemoDbTest::TearDown();
+        ResultsWindowTest::TearDown();
     }
     // A signed-in tube of today with a blood count, and the instrument its items are on.
     std::pair<QString, QString> signedInTube()
@@ -77,9 +64,6 @@ protected:
                    : std::pair<QString, QString> {};
     }
 
-    AppContext app;
-    ScriptedInteraction ui;
-    std::unique_ptr<MainWindow> window;
     WorkbenchForm *form = nullptr;
     std::unique_ptr<QAbstractItemModelTester> samplesTester, resultsTester;
 };
