@@ -179,3 +179,113 @@ inline QString itemSearch()
     return QStringLiteral("项目检索");
 }
 } // namespace lis::specimen::texts::pickupWindow
+
+// Specimen collection ("检验标本采集").
+namespace lis::specimen::texts::collection {
+inline QString windowTitle()
+{
+    return QStringLiteral("检验标本采集");
+}
+inline QString hint()
+{
+    return QStringLiteral("提示");
+}
+inline QString badBarcode()
+{
+    return QStringLiteral("试管条形编码的格式不对!请检查是否输入正确！");
+}
+inline QString tubeProcessed(const QString &name)
+{
+    return QStringLiteral("该试管已经被\"%1\"病人使用,标本已处理，请更换试管!").arg(name);
+}
+inline QString takeOverQuestion(const QString &name)
+{
+    return QStringLiteral("该试管已经被\"%1\"病人使用,是否改由当前病人使用").arg(name);
+}
+inline QString replaceQuestion()
+{
+    return QStringLiteral("该项目已经有条形码,是否要替换条形码？");
+}
+inline QString noMatch()
+{
+    return QStringLiteral("没选中相应项目或者拿错管或者该试管已使用，请核对!");
+}
+inline QString barcodeRequired()
+{
+    return QStringLiteral("选中的检验项目必须刷条形码！");
+}
+inline QString insertCard()
+{
+    return QStringLiteral("请插卡操作");
+}
+inline QString cardMismatch()
+{
+    return QStringLiteral("采集信息与卡信息不一致，请重新读卡操作");
+}
+inline QString readFailed()
+{
+    return QStringLiteral("读卡失败，请重读！");
+}
+inline QString arrears(const QString &amount)
+{
+    return QStringLiteral("病人金额不够，请先补交：") + amount + QStringLiteral(" 元后再操作！");
+}
+inline QString alreadySent()
+{
+    return QStringLiteral("该样本已经送检,不能再撤销");
+}
+inline QString chargeFailed()
+{
+    return QStringLiteral("收费出错");
+}
+inline QString tubeChargeFailed()
+{
+    return QStringLiteral("试管收费出错");
+}
+inline QString hisNotConfigured()
+{
+    return QStringLiteral("外部HIS收费接口未配置，请联系管理员！");
+}
+inline QString cardReaderNotConfigured()
+{
+    return QStringLiteral("读卡器未配置");
+}
+inline QString cameraNotConfigured()
+{
+    return QStringLiteral("摄像头未配置，未保存病人照片");
+}
+// Another workstation put the tube on another patient's rows while this one scanned it.
+inline QString tubeTakenMeanwhile(const QString &name)
+{
+    return QStringLiteral("该试管已经被\"%1\"病人使用,请更换试管!").arg(name);
+}
+// Another workstation collected or changed the row while this one had it on screen.
+inline QString rowChangedMeanwhile(const QString &item)
+{
+    return QStringLiteral("检验项目[%1]已被其他工作站处理,请刷新后重新操作!").arg(item);
+}
+inline QString nothingTicked()
+{
+    return QStringLiteral("没有选中要采集的检验项目!");
+}
+inline QString wardImportFailed()
+{
+    return QStringLiteral("提取病区检验单出错！");
+}
+inline QString inpatientNumberTooLong()
+{
+    return QStringLiteral("输入住院号有误！住院号是11位！");
+}
+inline QString deliveryListTitle()
+{
+    return QStringLiteral("病区送检单");
+}
+inline QString uncollectedListTitle()
+{
+    return QStringLiteral("未采集检验申请单");
+}
+inline QString period(const QString &from, const QString &to)
+{
+    return QStringLiteral("申请日期：%1-%2").arg(from, to);
+}
+} // namespace lis::specimen::texts::collection

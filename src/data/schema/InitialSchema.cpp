@@ -166,6 +166,8 @@ const std::vector<SequenceOwner> &sequenceOwners()
             { "SQ_XT_XTCZRZ_ID0000", "XT_XTCZRZ", "CZID00" },
             { "SQ_XT_YHXXRZ_ID0000", "XT_YHXXRZ", "ID0000" },
             { "SQ_HT_XTTSXX_XH0000", "HT_XTTSXX", "XH0000" },
+            { "SQ_SF_BRFY00_ID0000", "SF_BRFY00", "ID0000" },
+            { "SQ_ZY_BRFY00_ID0000", "ZY_BRFY00", "ID0000" },
         };
         std::vector<SequenceOwner> list;
         for (const auto &l : links)

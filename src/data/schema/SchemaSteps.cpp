@@ -142,6 +142,45 @@ Migration rowSpeedAgeFunctions()
     return m;
 }
 
+// Specimen collection: collection groups (of the requested items that share a tube, only the
+// lowest rank of a group is preselected), the tube-fee item of a barcode category, the tube fees
+// charged (one per tube, so undoing the tube refunds it once), the executed lines of group
+// health-check orders, and the collection window's request and delivery lists.
+Migration collectionTables()
+{
+    Migration m;
+    m.description = QStringLiteral("specimen collection: groups, tube fees, health-check execution, request and delivery lists");
+    m.tables.push_back(table(QStringLiteral("JY_CJGXST"), QStringLiteral("ZLXMID I!, XMLB00 T20, YXJB00 I=0"), QStringLiteral("ZLXMID")));
+    m.tables.push_back(table(QStringLiteral("JY_TMSFDY"), QStringLiteral("TXMQZ0 T2!, ZLXMID I!"), QStringLiteral("TXMQZ0")));
+    m.tables.push_back(table(QStringLiteral("JY_TXMSF0"),
+        QStringLiteral("TXM000 T10!, YJDJH0 I, ZLXMID I, JE0000 N, SFZT00 T1='1', MZZYBZ T1, ZYGHID I, CZY000 I, CZKS00 I, "
+                       "CZRQ00 T8, CZSJ00 T8"),
+        QStringLiteral("TXM000")));
+    m.tables.push_back(table(QStringLiteral("TJ_DWTJZX"), QStringLiteral("YJDJH0 I!, SFXMID I!, ZXKS00 I, ZXYS00 I, ZXRQ00 T8, ZXSJ00 T8"),
+        QStringLiteral("YJDJH0, SFXMID")));
+    m.sequences.push_back({ QStringLiteral("SQ_SF_BRFY00_ID0000"), 1 });
+    m.sequences.push_back({ QStringLiteral("SQ_ZY_BRFY00_ID0000"), 1 });
+    m.indexes.push_back(index(QStringLiteral("IX_SF_BRFY00_YJDJH"), QStringLiteral("SF_BRFY00"), QStringLiteral("YJDJH0")));
+    m.indexes.push_back(index(QStringLiteral("IX_ZY_BRFY00_YJDJH"), QStringLiteral("ZY_BRFY00"), QStringLiteral("YJDJH0")));
+    // One line per request row as the collection grid shows it: the request with its item, tube
+    // category and colour, the order's amount and dates, whether the item may go without a tube
+    // (SFTMWK), the category's substitute (TDJTTM) and whether the tube fee is charged (TMSFSF).
+    m.views.push_back({ QStringLiteral("VW_JY_BBCJXX"),
+        QStringLiteral("SELECT v.*, COALESCE(z.TMSFWK, 'N') AS SFTMWK, lb.TDTXM0 AS TDJTTM, "
+                       "CASE WHEN f.SFZT00 = '1' THEN 'Y' ELSE 'N' END AS TMSFSF, "
+                       "o.KDRQ00 AS KDRQ00, o.KDSJ00 AS KDSJ00, o.KDYS00 AS KDYS00, o.SL0000 AS YJSL00, o.XMZT00 AS XMZT00\n"
+                       "FROM VW_JY_YW0000 v LEFT JOIN BM_ZLZD00 z ON z.ZLXMID = v.ZLXMID "
+                       "LEFT JOIN JY_TXMLB0 lb ON lb.TXMQZ0 = v.TXMQZ0 "
+                       "LEFT JOIN JY_TXMSF0 f ON f.TXM000 = v.TXM000 "
+                       "LEFT JOIN YJ_YW0000 o ON o.YJDJH0 = v.YJDJH0") });
+    // The ward's delivery list: collected inpatient tubes not yet at the laboratory.
+    m.views.push_back({ QStringLiteral("VW_JY_BQSJD0"),
+        QStringLiteral("SELECT v.TXM000, v.BRXM00, v.CH0000, v.ZYHGHH, v.ZLXMJC, v.BBMC00, v.BBCYRQ, v.BBCYSJ, v.CJRXM0, v.SQBQ00, "
+                       "v.SQRQ00, v.SZKS00, v.YXBZ00\n"
+                       "FROM VW_JY_YW0000 v WHERE v.JGZT00 = '1' AND v.MZZYBZ = '1'") });
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -158,6 +197,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(workbenchViews());
     steps.push_back(sampleListIndex());
     steps.push_back(rowSpeedAgeFunctions());
+    steps.push_back(collectionTables());
     return steps;
 }
 
