@@ -484,6 +484,91 @@ inline QString untested(const QStringList &names)
 }
 } // namespace lis::results::texts::numbering
 
+// Numbering by matching (对应): the panel of a patient's open requests.
+namespace lis::results::texts::matching {
+inline QString panelTitle()
+{
+    return QStringLiteral("对应");
+}
+inline QString greenChannel()
+{
+    return QStringLiteral("该项目未收费，是否走绿色通道？");
+}
+inline QString noGreenChannelRight()
+{
+    return QStringLiteral("您没有绿色通道权限功能！");
+}
+inline QString nothingTicked()
+{
+    return QStringLiteral("没选定项目不能完成对应！");
+}
+inline QString noSample()
+{
+    return QStringLiteral("没指定样本不能完成对应！");
+}
+inline QString noPatient()
+{
+    return QStringLiteral("请输入住院号(门诊号)！");
+}
+inline QString leaveQuestion()
+{
+    return QStringLiteral("前一标本的对应还未确定，要确定吗？");
+}
+inline QString noUnnumberRight()
+{
+    return QStringLiteral("您没有该仪器的撤消排样权限");
+}
+inline QString requestTaken(const QString &test, const QString &date, const QString &sample)
+{
+    return QStringLiteral("申请项目“%1”已被其他工作站对应（%2 样本号%3），不能再对应！").arg(test, date, sample);
+}
+inline QString requestChanged(const QString &test)
+{
+    return QStringLiteral("申请项目“%1”已被其他工作站处理，不能对应，请重新查询！").arg(test);
+}
+inline QStringList columns()
+{
+    return { QStringLiteral("选择"), QStringLiteral("项目"), QStringLiteral("姓名"), QStringLiteral("申请日期"), QStringLiteral("条形码"),
+        QStringLiteral("状态"), QStringLiteral("收费") };
+}
+inline QString charged()
+{
+    return QStringLiteral("已收费");
+}
+inline QString notCharged()
+{
+    return QStringLiteral("未收费");
+}
+inline QString sampleLabel()
+{
+    return QStringLiteral("样本号");
+}
+inline QString patientTypeLabel()
+{
+    return QStringLiteral("类别");
+}
+inline QStringList patientTypes()
+{
+    return { QStringLiteral("门诊"), QStringLiteral("住院") };
+}
+inline QString patientNumberLabel()
+{
+    return QStringLiteral("住院号(&H)");
+}
+inline QString listButton()
+{
+    return QStringLiteral("查询(&F)");
+}
+inline QString confirmButton()
+{
+    return QStringLiteral("确定(&O)");
+}
+inline QString cancelButton()
+{
+    return QStringLiteral("取消");
+}
+} // namespace lis::results::texts::matching
+
 namespace lis::results::texts::entry {
 inline QString operatorQuestion(const QString &name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "results/Matching.h"
 #include "results/SampleList.h"
 
 #include <QString>
@@ -28,6 +29,7 @@ struct WorkbenchSettings {
     bool reviewFromMatching = false; // JY_DYDZCL
     bool warnUntested = false; // JY_JYJGCLSFTSWZXM "Y"
     QString collectionPrefix = QStringLiteral("NO"); // the tube maker prefix of this workstation
+    MatchingSettings matching; // numbering by matching (对应)
 };
 
 // What opening a sample gives the window.

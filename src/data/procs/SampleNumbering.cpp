@@ -26,18 +26,6 @@ bool switchOn(Database &db, const QString &name)
         == u"Y";
 }
 
-// Locks the instrument's dictionary row: every numbering and un-numbering on the instrument passes
-// here first, so two workstations deciding about the same sample number take turns. Returns the
-// instrument whose report items it also accepts (FROMYQ), or nothing when there is no instrument.
-std::optional<QString> lockInstrument(Database &db, const QString &instrument)
-{
-    const auto row
-        = db.firstRow(QStringLiteral("SELECT YQDH00, FROMYQ FROM JY_JYYQZD WHERE YQDH00 = ?") + db.dialect().forUpdate(), { instrument });
-    if (!row)
-        return std::nullopt;
-    return row->text(QStringLiteral("FROMYQ")).trimmed();
-}
-
 struct Request {
     qint64 id = 0;
     QString state, charge, patientType, healthCheck, signedInDate, sample, date, barcode;
@@ -55,6 +43,15 @@ const QString kTempInsert
                      "VALUES (?, ?, ?, ?, 'Y', 'Y', ?, ?, ?, ?, ?) ON CONFLICT (PYRQ00, YBH000, BGXMID) DO NOTHING");
 
 } // namespace
+
+std::optional<QString> lockInstrument(Database &db, const QString &instrument)
+{
+    const auto row
+        = db.firstRow(QStringLiteral("SELECT YQDH00, FROMYQ FROM JY_JYYQZD WHERE YQDH00 = ?") + db.dialect().forUpdate(), { instrument });
+    if (!row)
+        return std::nullopt;
+    return row->text(QStringLiteral("FROMYQ")).trimmed();
+}
 
 bool isSampleNumber(const QString &ybh000)
 {
@@ -319,6 +316,12 @@ UnnumberOutcome unnumber(Database &db, const QString &pyrq00, const QString &ybh
         results.exec({ pyrq00, ybh000, id });
         out.requests.push_back(id);
     }
+    // Microbiology rows go with the requests; once no request is left on the sample, all of them.
+    Statement micro(db, QStringLiteral("DELETE FROM JY_XJBGJG WHERE PYRQ00 = ? AND YBH000 = ? AND JYYWID = ?"));
+    for (qint64 id : out.requests)
+        micro.exec({ pyrq00, ybh000, id });
+    if (!db.firstRow(QStringLiteral("SELECT 1 FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? LIMIT 1"), { pyrq00, ybh000 }))
+        db.exec(QStringLiteral("DELETE FROM JY_XJBGJG WHERE PYRQ00 = ? AND YBH000 = ?"), { pyrq00, ybh000 });
     tx.commit();
     return out;
 }

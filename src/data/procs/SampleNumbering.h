@@ -92,4 +92,10 @@ UnnumberOutcome unnumber(Database &db, const QString &pyrq00, const QString &ybh
 // Whether a text is a sample number: two characters of instrument code and four digits.
 bool isSampleNumber(const QString &ybh000);
 
+// Locks the instrument's dictionary row, inside the caller's transaction: every numbering and
+// un-numbering on the instrument passes here first, so two workstations deciding about the same
+// sample number take turns. Returns the instrument whose report items it also accepts (FROMYQ,
+// empty when none), or nothing when there is no such instrument.
+std::optional<QString> lockInstrument(Database &db, const QString &instrument);
+
 } // namespace lis::procs

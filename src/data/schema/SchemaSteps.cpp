@@ -181,6 +181,30 @@ Migration collectionTables()
     return m;
 }
 
+// Microbiology results of the workbench: the bacteria dictionary and one result row per bacterium
+// of a sample (and per bacterium and antibiotic); matching a blood culture on the microbiology
+// bench starts its sample with a "no growth" row. And the QC samples of the instruments.
+Migration microbiologyResults()
+{
+    Migration m;
+    m.description = QStringLiteral("bacteria dictionary, microbiology result rows, QC samples of the instruments");
+    m.tables.push_back(table(QStringLiteral("JY_XJZD00"),
+        QStringLiteral("XJID00 I!, XJTDH0 T20, XJLB00 T20, ZWMC00 T60, YWMC00 T60, MCSX00 T20, MRZ000 T40, MS0000 T200, XH0000 I, "
+                       "PYSM00 T10, WBSM00 T10"),
+        QStringLiteral("XJID00")));
+    m.tables.push_back(table(QStringLiteral("JY_XJBGJG"),
+        QStringLiteral("BGJGID I!, JYYWID I, ZLXMID I, YBH000 T6, PYRQ00 T8, BGRQ00 T8, BGSJ00 T8, XJID00 I, XJJG00 T40, XJMS00 T200, "
+                       "BGDH00 T1, XJKSID I, KSSID0 I, YMJG00 T20, YMJGKB T20, YMSM00 T2, JGBZ00 T100, PYMSID I, YJND00 T20, "
+                       "YJHZJ0 T20, YMSL00 T20, CKZFW0 T60, SHR000 I"),
+        QStringLiteral("BGJGID")));
+    m.indexes.push_back(index(QStringLiteral("IX_JY_XJBGJG_SAMPLE"), QStringLiteral("JY_XJBGJG"), QStringLiteral("PYRQ00, YBH000")));
+    // QC samples of an instrument (the sample number as typed), which the workbench marks.
+    m.tables.push_back(table(QStringLiteral("JY_ZLKZBB"),
+        QStringLiteral("YQDH00 T2!, ZKBBPH T30!, ZKWPH0 T30, YBH000 T10!, ZKLX00 T1='0', ZKBBSM T100, SFZY00 T1='Y'"),
+        QStringLiteral("YQDH00, ZKBBPH, YBH000")));
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -198,6 +222,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(sampleListIndex());
     steps.push_back(rowSpeedAgeFunctions());
     steps.push_back(collectionTables());
+    steps.push_back(microbiologyResults());
     return steps;
 }
 

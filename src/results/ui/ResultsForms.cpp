@@ -32,6 +32,9 @@ void registerResults(Registry &registry)
         settings.reviewFromMatching = c.lab.JY_DYDZCL;
         settings.warnUntested = c.lab.JY_JYJGCLSFTSWZXM.trimmed().toUpper() == u"Y";
         settings.collectionPrefix = c.shell.tubeMakerPrefix;
+        settings.matching.chargeFilter = c.lab.JY_XSYSFXM;
+        settings.matching.barcodelessOnly = c.lab.JY_TMFKSFKYSHFS;
+        settings.matching.microbiology = c.lab.JY_USEXJJGCL;
         return new results::WorkbenchForm(baseFormContext(c), settings, parent);
     });
 }

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "results/Instruments.h"
 #include "results/ResultsTexts.h"
+#include "results/ui/MatchingPanel.h"
 #include "ui/ui/BusyCursor.h"
 
 #include <QButtonGroup>
@@ -172,7 +173,22 @@ void WorkbenchForm::buildLayout()
     m_resultView->setColumnWidth(ResultRowsModel::Result, 110);
     m_resultView->setColumnWidth(ResultRowsModel::Unit, 80);
     m_resultView->installEventFilter(this);
-    centreLayout->addWidget(m_resultView, 1);
+    // Under the results, in the state 对 应, the panel that matches the patient's requests to the sample.
+    m_matching = new MatchingPanel(m_db, *context().session, *m_relay, m_bench->settings().matching);
+    m_matching->hide();
+    connect(m_matching, &MatchingPanel::matched, this, [this](const QString &ybh000) {
+        m_shownSample.clear();
+        m_samples->refresh();
+        m_count->setText(m_samples->countText());
+        if (!selectSample(ybh000))
+            refreshList();
+    });
+    auto *centreSplit = new QSplitter(Qt::Vertical);
+    centreSplit->addWidget(m_resultView);
+    centreSplit->addWidget(m_matching);
+    centreSplit->setStretchFactor(0, 3);
+    centreSplit->setStretchFactor(1, 2);
+    centreLayout->addWidget(centreSplit, 1);
     auto *pages = new QTabWidget;
     pages->addTab(centre, tw::resultPage());
 
@@ -381,6 +397,10 @@ void WorkbenchForm::refreshList()
     q.patients = PatientFilter(m_patients->currentIndex());
     q.sampleNumberText = m_sampleNumber->text();
     q.reviewFromMatching = m_bench->settings().reviewFromMatching;
+    if (q.state != ListState::Matching)
+        m_matching->leave();
+    m_matching->setVisible(q.state == ListState::Matching);
+    m_matching->setBench(q.instrument, q.date);
     m_shownSample.clear();
     if (q.instrument.isEmpty()) {
         m_samples->setQuery({});
@@ -431,6 +451,8 @@ void WorkbenchForm::showSample(int row)
         m_requested->clear();
         return;
     }
+    if (currentState() == ListState::Matching)
+        m_matching->follow(instrument, s.pyrq00, s.ybh000, m_header.text("ZYHGHH"), m_header.text("MZZYBZ"));
     m_requested->setText(tw::requestedTests(opened.requestedTests));
     m_results->setEditable(opened.editable);
     m_results->load(s.pyrq00, s.ybh000, { currentState(), m_bench->seesConfidential(instrument) });

@@ -23,6 +23,8 @@ class Interaction;
 
 namespace results {
 
+class MatchingPanel;
+
 // "检验结果处理": the result workbench. On the right the instrument, test date, patient-type filter,
 // state and the sample list; numbering a tube is a scan into the barcode box; moving in the list
 // shows the sample's header on the left and its results in the middle, where results are typed
@@ -48,6 +50,7 @@ public:
     QComboBox *instrumentBox() const { return m_instrument; }
     QDateEdit *dateBox() const { return m_date; }
     QLabel *countLabel() const { return m_count; }
+    MatchingPanel *matchingPanel() const { return m_matching; }
     QString headerValue(const QString &column) const;
 
     QString currentInstrument() const;
@@ -92,6 +95,7 @@ private:
     QCheckBox *m_urgent = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_requested = nullptr;
+    MatchingPanel *m_matching = nullptr;
     std::vector<std::pair<QString, QLabel *>> m_headerFields; // column -> value label
     std::vector<std::pair<QString, QCheckBox *>> m_headerFlags;
     SampleHeader m_header;
