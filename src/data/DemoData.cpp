@@ -321,6 +321,15 @@ void seedDictionaries(Database &db, const SchemaModel &model, const QDate &today
     }
     answers.flush();
 
+    // The formulas of the chemistry's calculated items: globulin, the albumin/globulin ratio (from
+    // the measured items only) and indirect bilirubin.
+    RowWriter formulas(db, model, QStringLiteral("JY_GSJSZD"),
+        { QStringLiteral("BGXMID"), QStringLiteral("XMID01"), QStringLiteral("XMID02"), QStringLiteral("JSGS00") });
+    formulas.add({ 2005, 2003, 2004, QStringLiteral("[2003]-[2004]") });
+    formulas.add({ 2006, 2004, 2003, QStringLiteral("[2004]/([2003]-[2004])") });
+    formulas.add({ 2009, 2007, 2008, QStringLiteral("[2007]-[2008]") });
+    formulas.flush();
+
     RowWriter classes(
         db, model, QStringLiteral("BM_ZLXMLB"), { QStringLiteral("LBBH00"), QStringLiteral("LBMC00"), QStringLiteral("SFYXSQ") });
     classes.add({ QStringLiteral("4"), u8("检验"), QStringLiteral("Y") });

@@ -652,3 +652,142 @@ inline QString missingFactor(const QString &item, const QString &operand)
     return QStringLiteral("\"") + item + QStringLiteral("\" 缺少计算因子 \"") + operand + QStringLiteral("\"");
 }
 } // namespace lis::results::texts::formula
+
+// The formula dictionary ("公式定义字典"), its rules and its editor ("公式修改").
+namespace lis::results::texts::formulaDictionary {
+inline QString windowTitle()
+{
+    return QStringLiteral("公式定义字典");
+}
+inline QString instrumentLabel()
+{
+    return QStringLiteral("仪器类别:");
+}
+inline QString deleteButton()
+{
+    return QStringLiteral("删除公式(&D)");
+}
+inline QString editButton()
+{
+    return QStringLiteral("编辑公式(&E)");
+}
+inline QString emptyFormula()
+{
+    return QStringLiteral("计算公式不能空!");
+}
+// A formula naming a report item the dictionary does not have.
+inline QString unknownItem(qint64 id)
+{
+    return QStringLiteral("项目代号 [") + QString::number(id) + QStringLiteral("] 不存在!");
+}
+inline QString chooseItemFirst()
+{
+    return QStringLiteral("请先选择计算项目!");
+}
+// The grid lists report items: deleting there clears a formula, never the item.
+inline QString itemStays()
+{
+    return QStringLiteral("此处只能删除公式，报告项目请在报告项目字典中维护!");
+}
+inline QString noEditRight()
+{
+    return QStringLiteral("您没有修改公式定义字典的权限!");
+}
+// "name(id)", the dictionary's way of naming an item.
+inline QString itemCaption(const QString &name, qint64 id)
+{
+    return name + u'(' + QString::number(id) + u')';
+}
+inline QString editorTitle()
+{
+    return QStringLiteral("公式编辑");
+}
+inline QString editorFormTitle()
+{
+    return QStringLiteral("公式修改");
+}
+inline QString itemLabel()
+{
+    return QStringLiteral("计算项目:");
+}
+inline QString formulaLabel()
+{
+    return QStringLiteral("计算公式:");
+}
+inline QString operandListLabel()
+{
+    return QStringLiteral("项目:");
+}
+inline QString digitListLabel()
+{
+    return QStringLiteral("数字:");
+}
+inline QString powerHint()
+{
+    return QStringLiteral("幂次方");
+}
+inline QString logHint()
+{
+    return QStringLiteral("对数");
+}
+inline QString clearButton()
+{
+    return QStringLiteral("清 除");
+}
+inline QString testButton()
+{
+    return QStringLiteral("测 试");
+}
+inline QString computeButton()
+{
+    return QStringLiteral("计 算");
+}
+inline QString okButton()
+{
+    return QStringLiteral("确 定");
+}
+inline QString cancelButton()
+{
+    return QStringLiteral("取 消");
+}
+inline QString resultLabel()
+{
+    return QStringLiteral("结果:");
+}
+inline QString editorEmpty()
+{
+    return QStringLiteral("检验公式不能为空");
+}
+inline QStringList notes()
+{
+    return { QStringLiteral("说明："), QStringLiteral("1、计算公式中不可包括其它计算项目，若有需要，一律转换为最原始的计算公式。"),
+        QStringLiteral("2、所有项目代号使用“[”和“]”括起来。"), QStringLiteral("3、表达式可以为一个常数。") };
+}
+} // namespace lis::results::texts::formulaDictionary
+
+namespace lis::results::texts::formulaColumns {
+inline QString item()
+{
+    return QStringLiteral("项目代码");
+}
+inline QString name()
+{
+    return QStringLiteral("项目名称");
+}
+inline QString caption()
+{
+    return QStringLiteral("计算项目");
+}
+inline QString formula()
+{
+    return QStringLiteral("计算公式");
+}
+inline QString operand(int slot)
+{
+    return QStringLiteral("因子%1").arg(slot);
+}
+inline QString operandName(int slot)
+{
+    return QStringLiteral("计算因子%1").arg(slot);
+}
+} // namespace lis::results::texts::formulaColumns

@@ -205,6 +205,28 @@ Migration microbiologyResults()
     return m;
 }
 
+// Formulas of the calculated report items (JY_GSJSZD): one row per calculated item with the items
+// it uses in the order they entered the formula (XMID01..XMID05) and the formula text; the view
+// names the item and its operands.
+Migration calculationFormulas()
+{
+    Migration m;
+    m.description = QStringLiteral("formulas of the calculated report items");
+    m.tables.push_back(table(QStringLiteral("JY_GSJSZD"),
+        QStringLiteral("BGXMID I!, XMID01 I, XMID02 I, XMID03 I, XMID04 I, XMID05 I, JSGS00 T500, COMID0 I"), QStringLiteral("BGXMID")));
+    QString names;
+    QString joins;
+    for (int i = 1; i <= 5; ++i) {
+        names += QStringLiteral(", o%1.ZWMC00 AS XMMC0%1").arg(i);
+        joins += QStringLiteral(" LEFT JOIN JY_BGXMZD o%1 ON o%1.BGXMID = g.XMID0%1").arg(i);
+    }
+    m.views.push_back({ QStringLiteral("VW_JY_GSJSZD"),
+        QStringLiteral("SELECT g.BGXMID, g.XMID01, g.XMID02, g.XMID03, g.XMID04, g.XMID05, g.JSGS00, g.COMID0, b.YQDH00, "
+                       "b.ZWMC00 AS BGXMMC")
+            + names + QStringLiteral(" FROM JY_GSJSZD g LEFT JOIN JY_BGXMZD b ON b.BGXMID = g.BGXMID") + joins });
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -223,6 +245,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(rowSpeedAgeFunctions());
     steps.push_back(collectionTables());
     steps.push_back(microbiologyResults());
+    steps.push_back(calculationFormulas());
     return steps;
 }
 

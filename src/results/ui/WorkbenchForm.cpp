@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/Session.h"
 #include "data/Database.h"
+#include "results/Calculation.h"
 #include "results/Instruments.h"
 #include "results/ResultsTexts.h"
 #include "results/ui/MatchingPanel.h"
@@ -130,6 +131,8 @@ WorkbenchForm::WorkbenchForm(BaseFormContext context, WorkbenchSettings settings
     m_bench = std::make_unique<Workbench>(m_db, *context.session, *m_relay, std::move(settings));
     m_samples = new SampleListModel(m_db, this);
     m_results = new ResultRowsModel(m_db, *context.session, *m_relay, this);
+    // A saved numeric result computes the calculated items that use it again.
+    m_results->setCalculation(new FormulaCalculation(*context.session, *m_relay, this));
     buildLayout();
     loadInstruments();
     refreshList();

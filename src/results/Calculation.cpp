@@ -1,0 +1,181 @@
+#include "results/Calculation.h"
+
+#include "core/Interaction.h"
+#include "core/Session.h"
+#include "data/Database.h"
+#include "data/procs/ReferenceFill.h"
+#include "data/procs/ResultFlag.h"
+#include "results/Formula.h"
+#include "results/ResultsTexts.h"
+
+#include <algorithm>
+
+namespace lis::results {
+
+namespace msgs = texts::formula;
+
+namespace {
+
+QString trimmed(const Row &r, const char *column)
+{
+    return r.text(QString::fromLatin1(column)).trimmed();
+}
+
+// The precision a calculated value is stored with; an item without one keeps the value as computed,
+// like the dictionary's counting and power-of-ten formats.
+int decimalsOf(const QString &jd0000)
+{
+    bool ok = false;
+    const int n = jd0000.trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+std::optional<ItemFormula> readFormula(Database &db, qint64 bgxmid)
+{
+    const auto r = db.firstRow(QStringLiteral("SELECT * FROM VW_JY_GSJSZD WHERE BGXMID = ?"), { bgxmid });
+    if (!r || trimmed(*r, "JSGS00").isEmpty())
+        return std::nullopt;
+    ItemFormula f;
+    f.bgxmid = bgxmid;
+    f.name = trimmed(*r, "BGXMMC");
+    f.formula = trimmed(*r, "JSGS00");
+    for (int slot = 1; slot <= formula::kMaxOperands; ++slot) {
+        f.operands << r->integer(QStringLiteral("XMID0%1").arg(slot));
+        f.operandNames << r->text(QStringLiteral("XMMC0%1").arg(slot)).trimmed();
+    }
+    return f;
+}
+
+QList<qint64> dependentItems(Database &db, qint64 bgxmid)
+{
+    QList<qint64> out;
+    db.forEach(QStringLiteral("SELECT BGXMID FROM JY_GSJSZD WHERE JSGS00 LIKE ? ORDER BY BGXMID"),
+        { QStringLiteral("%[") + QString::number(bgxmid) + QStringLiteral("]%") },
+        [&](const Row &r) { out << r.integer(QStringLiteral("BGXMID")); });
+    return out;
+}
+
+std::vector<SampleResult> sampleResults(Database &db, const QString &pyrq00, const QString &ybh000)
+{
+    std::vector<SampleResult> rows;
+    db.forEach(QStringLiteral("SELECT r.BGXMID, r.JYJG00, b.ZWMC00, b.JGLX00, b.JD0000, b.DYSX00 FROM JY_JYJG00_TEMP r "
+                              "LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID WHERE r.PYRQ00 = ? AND r.YBH000 = ? "
+                              "ORDER BY b.DYSX00, r.BGXMID"),
+        { pyrq00, ybh000 }, [&](const Row &r) {
+            rows.push_back({ r.integer(QStringLiteral("BGXMID")), trimmed(r, "ZWMC00"), trimmed(r, "JGLX00"), trimmed(r, "JD0000"),
+                trimmed(r, "JYJG00") });
+        });
+    return rows;
+}
+
+ItemComputation computeItem(Database &db, const std::vector<SampleResult> &rows, qint64 bgxmid)
+{
+    ItemComputation out;
+    const auto rowOf
+        = [&](qint64 item) { return std::find_if(rows.begin(), rows.end(), [item](const SampleResult &r) { return r.bgxmid == item; }); };
+    const auto f = readFormula(db, bgxmid);
+    if (!f) {
+        const auto own = rowOf(bgxmid);
+        QString name = own != rows.end() ? own->name : QString();
+        if (name.isEmpty())
+            name = db.scalarText(QStringLiteral("SELECT ZWMC00 FROM JY_BGXMZD WHERE BGXMID = ?"), { bgxmid }, QString()).trimmed();
+        out.message = msgs::formulaMissing(name);
+        return out;
+    }
+    QList<std::pair<qint64, double>> values;
+    for (int slot = 0; slot < f->operands.size(); ++slot) {
+        const qint64 operand = f->operands.at(slot);
+        if (operand == 0)
+            continue;
+        const auto row = rowOf(operand);
+        // The operand's result read as the flag rule reads a number (full-width digits and all).
+        const std::optional<double> value = row != rows.end() ? procs::limitValue(row->result) : std::nullopt;
+        if (!value) {
+            out.message = msgs::missingFactor(f->name, f->operandNames.at(slot));
+            return out;
+        }
+        values.append({ operand, *value });
+    }
+    const formula::Evaluation e = formula::evaluate(f->formula, formula::operandValues(values));
+    if (!e.ok) {
+        if (!e.message.isEmpty()) {
+            out.message = e.message;
+        } else {
+            // The formula names an item its operand slots do not: the item is missing like an
+            // operand without a result.
+            const auto row = rowOf(e.missingItem);
+            const QString operand = row != rows.end() && !row->name.isEmpty() ? row->name : QString::number(e.missingItem);
+            out.message = msgs::missingFactor(f->name, operand);
+        }
+        return out;
+    }
+    out.ok = true;
+    out.value = e.value;
+    return out;
+}
+
+RecomputeOutcome recomputeCalculated(Database &db, const Session &session, Interaction &ui, const QString &pyrq00, const QString &ybh000,
+    const std::optional<QList<qint64>> &items)
+{
+    RecomputeOutcome out;
+    std::vector<SampleResult> rows = sampleResults(db, pyrq00, ybh000);
+    struct Write {
+        qint64 bgxmid;
+        QString text; // empty: the result is cleared
+    };
+    std::vector<Write> writes;
+    for (SampleResult &row : rows) {
+        if (row.kind != u"C")
+            continue;
+        if (items ? !items->contains(row.bgxmid) : !row.result.isEmpty())
+            continue;
+        const ItemComputation c = computeItem(db, rows, row.bgxmid);
+        QString text;
+        if (c.ok)
+            text = formula::roundedText(c.value, decimalsOf(row.decimals));
+        else
+            out.messages << c.message;
+        if (text == row.result)
+            continue;
+        writes.push_back({ row.bgxmid, text });
+        // A later calculated item reads this one as it now stands.
+        row.result = text;
+    }
+    if (!writes.empty()) {
+        Transaction tx(db);
+        const QString today = db.serverDate();
+        const QString now = db.serverTime();
+        for (const Write &w : writes) {
+            db.exec(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, CZR000 = ?, BGRQ00 = ?, BGSJ00 = ? "
+                                   "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
+                { w.text.isEmpty() ? QVariant() : QVariant(w.text), session.staffId, today, now, pyrq00, ybh000, w.bgxmid });
+            // The same judgement as a typed result: limits, abnormal flag, critical mark.
+            procs::fillReference(db, pyrq00, ybh000, w.bgxmid);
+            out.changed.push_back(w.bgxmid);
+        }
+        tx.commit();
+    }
+    // Told once the results are stored: no transaction waits on a message box.
+    for (const QString &m : std::as_const(out.messages))
+        ui.warn(m);
+    return out;
+}
+
+FormulaCalculation::FormulaCalculation(const Session &session, Interaction &ui, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_ui(ui)
+{
+}
+
+int FormulaCalculation::recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid)
+{
+    const QList<qint64> items = dependentItems(db, bgxmid);
+    if (items.isEmpty())
+        return 0;
+    return int(recomputeCalculated(db, m_session, m_ui, pyrq00, ybh000, items).changed.size());
+}
+
+} // namespace lis::results
