@@ -92,6 +92,10 @@ inline QString pickupRules()
 {
     return QStringLiteral("frmJY_QDPZ"); // 项目时间维护 (specimen)
 }
+inline QString specimenCollection()
+{
+    return QStringLiteral("FrmJY_jybbcj"); // 检验标本采集 (specimen)
+}
 } // namespace lis::forms
 
 namespace lis::actions {

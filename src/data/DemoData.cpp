@@ -459,6 +459,8 @@ void seedRoad(Database &db, const SchemaModel &model, const QDateTime &now)
         { true, 204, { 70001, 70007 }, '0', false, 20, "" },
         { false, 105, { 70014 }, '0', false, 10, "" },
         { true, 203, { 70009 }, '0', false, 25, "" },
+        // An outpatient whose two requests go into one yellow tube.
+        { false, 103, { 70002, 70003 }, '0', false, 12, "" },
     };
     const QStringList returnReasons = { u8("溶血"), u8("采集量不足") };
     int caseNo = 0;

@@ -282,6 +282,46 @@ std::vector<PatientListRow> Collection::patients(const PatientQuery &q)
     return out;
 }
 
+std::vector<std::pair<qint64, QString>> Collection::wards()
+{
+    std::vector<std::pair<qint64, QString>> out;
+    m_db.forEach(QStringLiteral("SELECT BMBH00, BMMC00 FROM BM_BMBM00 WHERE BMXZ00 IN ('0', '9') ORDER BY BMBH00"), {},
+        [&](const Row &r) { out.emplace_back(r.integer(QStringLiteral("BMBH00")), r.text(QStringLiteral("BMMC00")).trimmed()); });
+    return out;
+}
+
+bool Collection::normaliseInpatientNumber(Interaction &ui, QString &number) const
+{
+    if (m_settings.hisMode != u"TO_ZHIYHIS" || number.trimmed().isEmpty())
+        return true;
+    number = number.trimmed();
+    if (number.size() > 11) {
+        ui.warn(ctexts::inpatientNumberTooLong(), ctexts::hint());
+        return false;
+    }
+    number = number.rightJustified(11, u'0');
+    return true;
+}
+
+void Collection::importWardOrders(Interaction &ui, qint64 ward, const QString &from, const QString &to)
+{
+    if (m_settings.hisMode != u"TO_ZHIYHIS")
+        return;
+    const HisCharging::Result r = m_his->importWard(ward, from, to);
+    if (!r.ok)
+        ui.error(ctexts::wardImportFailed() + u'\n' + r.message, ctexts::hint());
+}
+
+qint64 Collection::readCard(Interaction &ui)
+{
+    const CardReader::Card card = m_card->read();
+    if (!card.ok) {
+        ui.warn(card.message.isEmpty() ? ctexts::readFailed() : card.message, ctexts::hint());
+        return 0;
+    }
+    return card.patientId;
+}
+
 void Collection::clear()
 {
     m_row = {};

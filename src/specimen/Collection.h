@@ -139,6 +139,16 @@ public:
     void setDevices(HisCharging *his, CardReader *card, PatientCamera *camera);
 
     std::vector<PatientListRow> patients(const PatientQuery &query);
+    // The wards and departments a ward nurse may list (BM_BMBM00 natures "0" and "9").
+    std::vector<std::pair<qint64, QString>> wards();
+    // In TO_ZHIYHIS mode an inpatient number has 11 characters: shorter ones are padded with "0";
+    // false (after the message) for a longer one.
+    bool normaliseInpatientNumber(Interaction &ui, QString &number) const;
+    // In TO_ZHIYHIS mode the ward's orders come from the external system before inpatients are
+    // listed; a failure is reported and the list is shown all the same.
+    void importWardOrders(Interaction &ui, qint64 ward, const QString &from, const QString &to);
+    // 读卡: the card's patient id, or 0 after the reader's message.
+    qint64 readCard(Interaction &ui);
     // Chooses a patient of the list: reads the header, the request rows of the filter and, for
     // outpatients whose rows are preselected (JY_JYCJSFBQX "N"), runs the three passes of selectAll.
     void choosePatient(const PatientListRow &row, ListFilter filter, const QString &from, const QString &to, qint64 ward);

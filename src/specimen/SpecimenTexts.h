@@ -289,3 +289,199 @@ inline QString period(const QString &from, const QString &to)
     return QStringLiteral("申请日期：%1-%2").arg(from, to);
 }
 } // namespace lis::specimen::texts::collection
+
+// Captions of the collection window.
+namespace lis::specimen::texts::collectionWindow {
+inline QString requestDate()
+{
+    return QStringLiteral("申请日期");
+}
+inline QString dateTo()
+{
+    return QStringLiteral("至");
+}
+inline QString search()
+{
+    return QStringLiteral("检索");
+}
+inline QString outpatient()
+{
+    return QStringLiteral("门诊");
+}
+inline QString inpatient()
+{
+    return QStringLiteral("住院");
+}
+inline QString ward()
+{
+    return QStringLiteral("病区");
+}
+inline QString number()
+{
+    return QStringLiteral("号码");
+}
+inline QString name()
+{
+    return QStringLiteral("姓名");
+}
+inline QString inpatientNo()
+{
+    return QStringLiteral("住院号");
+}
+inline QString recordNo()
+{
+    return QStringLiteral("病历号");
+}
+inline QString sex()
+{
+    return QStringLiteral("性别");
+}
+inline QString category()
+{
+    return QStringLiteral("类别");
+}
+inline QString cardNo()
+{
+    return QStringLiteral("卡号");
+}
+inline QString readCard()
+{
+    return QStringLiteral("读卡");
+}
+inline QString age()
+{
+    return QStringLiteral("年龄");
+}
+inline QString feeClass()
+{
+    return QStringLiteral("费别");
+}
+inline QString bed()
+{
+    return QStringLiteral("床号");
+}
+inline QString department()
+{
+    return QStringLiteral("科别");
+}
+inline QString diagnosis()
+{
+    return QStringLiteral("诊断");
+}
+inline QString balance()
+{
+    return QStringLiteral("余额");
+}
+inline QString waiting()
+{
+    return QStringLiteral("待采集");
+}
+inline QString collected()
+{
+    return QStringLiteral("已采集");
+}
+inline QString returned()
+{
+    return QStringLiteral("被退回");
+}
+inline QString barcode()
+{
+    return QStringLiteral("条形码");
+}
+inline QString arrears()
+{
+    return QStringLiteral("欠费");
+}
+inline QString amount()
+{
+    return QStringLiteral("金额");
+}
+inline QString pickupSerial()
+{
+    return QStringLiteral("取单序号");
+}
+inline QString queuePanel()
+{
+    return QStringLiteral("排队叫号信息");
+}
+inline QString nextPatient()
+{
+    return QStringLiteral("下一位(&N)");
+}
+inline QString callAgain()
+{
+    return QStringLiteral("重呼(&H)");
+}
+inline QString deliveryPrint()
+{
+    return QStringLiteral("送检打印(&P)");
+}
+inline QString save()
+{
+    return QStringLiteral("保存(&S)");
+}
+inline QString remove()
+{
+    return QStringLiteral("删除(&D)");
+}
+inline QString signOff()
+{
+    return QStringLiteral("签发(&E)");
+}
+inline QString refresh()
+{
+    return QStringLiteral("刷新(&R)");
+}
+inline QString selectAll()
+{
+    return QStringLiteral("全选(&A)");
+}
+inline QString exit()
+{
+    return QStringLiteral("退出(&X)");
+}
+inline QString bloodDraw()
+{
+    return QStringLiteral("抽血");
+}
+inline QString drawCount()
+{
+    return QStringLiteral("数量");
+}
+inline QString stopValid()
+{
+    return QStringLiteral("停止是否有效");
+}
+inline QString uncollectedPrint()
+{
+    return QStringLiteral("未采集检验申请单打印");
+}
+inline QString legendReviewed()
+{
+    return QStringLiteral("已审核");
+}
+inline QString legendSignedIn()
+{
+    return QStringLiteral("已签收");
+}
+inline QString legendCharged()
+{
+    return QStringLiteral("已收费");
+}
+inline QString legendUncharged()
+{
+    return QStringLiteral("未收费");
+}
+inline QString patientBox()
+{
+    return QStringLiteral("病人信息");
+}
+inline QString conditionBox()
+{
+    return QStringLiteral("条件");
+}
+inline QString photo()
+{
+    return QStringLiteral("病人照片");
+}
+} // namespace lis::specimen::texts::collectionWindow

@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/Registry.h"
 #include "core/ShellState.h"
+#include "specimen/ui/CollectionForm.h"
 #include "specimen/ui/PickupRuleForm.h"
 
 namespace lis {
@@ -15,6 +16,10 @@ void registerSpecimen(Registry &registry)
         const ShellState *shell = &c.shell;
         return new PickupRuleForm(
             baseFormContext(c), [shell] { return shell->isEnabled(actions::pickupRules()); }, parent);
+    });
+    // "检验标本采集", for outpatient counters and wards alike.
+    registry.addForm(forms::specimenCollection(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        return new specimen::CollectionForm(baseFormContext(c), c.params, c.shell.healthCheckDepartment, parent);
     });
 }
 

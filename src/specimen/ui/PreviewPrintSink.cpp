@@ -1,0 +1,23 @@
+#include "specimen/ui/PreviewPrintSink.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace lis::specimen {
+
+bool PreviewPrintSink::print(const PrintDocument &doc, QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(doc.pageLayout());
+    printer.setDocName(doc.title());
+    QPrintPreviewDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(doc.title());
+    QString fault;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *p) { paintDocument(doc, *p, &fault); });
+    const bool printed = dialog.exec() == QDialog::Accepted && fault.isEmpty();
+    if (error)
+        *error = fault;
+    return printed;
+}
+
+} // namespace lis::specimen

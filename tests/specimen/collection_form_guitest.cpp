@@ -1,0 +1,116 @@
+#include "SpecimenWindowTest.h"
+
+#include "printing/PrintDocument.h"
+#include "specimen/SpecimenTexts.h"
+#include "specimen/ui/CollectionForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace lis;
+using namespace lis::specimen;
+
+namespace {
+
+class CollectionFormTest : public test::SpecimenWindowTest {
+protected:
+    CollectionForm *openCollection()
+    {
+        login(5, "3001"); // 陈敏 of the outpatient blood-collection room
+        // The clerk counts as laboratory staff here, so the outpatient choice is shown.
+        app.params = Parameters::fromPairs({ { QStringLiteral("JY_JYKSBH"), QStringLiteral("301") } });
+        auto *form = openFromMenu<CollectionForm>(QStringLiteral("Act_LIS_JYSQ_JYbbCJ"));
+        if (form)
+            form->setPrintSink(&sink);
+        return form;
+    }
+    // Selects the outpatient whose waiting requests include two of the yellow category.
+    int pickTwoTubeOutpatient(CollectionForm *form)
+    {
+        for (int i = 0; i < form->patientModel()->rowCount(); ++i) {
+            form->patientGrid()->setCurrentIndex(form->patientModel()->index(i, 0));
+            int yellow = 0;
+            for (const auto &r : form->collection().rows())
+                yellow += r.prefix == u"20" ? 1 : 0;
+            if (yellow == 2)
+                return i;
+        }
+        return -1;
+    }
+    QString cell(const QString &sql, const Params &p = {}) { return db().scalarText(sql, p, QStringLiteral("<none>")); }
+    ImageSink sink { 50 };
+};
+
+TEST_F(CollectionFormTest, PickAnOutpatientScanOneTubeOntoTwoRequestsSaveAndUndo)
+{
+    CollectionForm *form = openCollection();
+    ASSERT_NE(form, nullptr);
+    QAbstractItemModelTester patientsTester(form->patientModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(form->outpatientChoice()->isVisible());
+    ASSERT_TRUE(form->outpatientChoice()->isChecked());
+    ASSERT_GE(pickTwoTubeOutpatient(form), 0);
+    const QString number = form->collection().patient().number;
+    EXPECT_EQ(form->headerValue(QStringLiteral("姓名")), form->collection().patient().name);
+    EXPECT_FALSE(form->headerValue(QStringLiteral("姓名")).isEmpty());
+    for (const auto &r : form->collection().rows())
+        EXPECT_TRUE(r.ticked);
+
+    // A bad scan is refused and selected for the next one.
+    form->barcodeBox()->setFocus();
+    QTest::keyClicks(form->barcodeBox(), QStringLiteral("20ABC"));
+    QTest::keyClick(form->barcodeBox(), Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), texts::collection::badBarcode());
+    EXPECT_EQ(form->barcodeBox()->selectedText(), QStringLiteral("20ABC"));
+
+    const QString tube = QStringLiteral("2099000001");
+    QTest::keyClicks(form->barcodeBox(), tube);
+    QTest::keyClick(form->barcodeBox(), Qt::Key_Return);
+    EXPECT_TRUE(form->barcodeBox()->text().isEmpty());
+    int onTube = 0;
+    for (int r = 0; r < form->model()->rowCount(); ++r)
+        onTube += form->model()->index(r, CollectionRowsModel::Barcode).data().toString() == tube ? 1 : 0;
+    EXPECT_EQ(onTube, 2);
+    EXPECT_TRUE(form->hasUnsavedEdits());
+
+    // Other requests of the patient without a tube are unticked before saving.
+    for (int r = 0; r < form->model()->rowCount(); ++r)
+        if (form->model()->index(r, CollectionRowsModel::Barcode).data().toString().isEmpty())
+            form->model()->setData(form->model()->index(r, CollectionRowsModel::Ticked), Qt::Unchecked, Qt::CheckStateRole);
+    form->save();
+    EXPECT_EQ(cell(QStringLiteral("SELECT COUNT(*) FROM JY_YW0000 WHERE TXM000 = ? AND JGZT00 = '1' AND BBCJR0 = 5 AND ZYHGHH = ?"),
+                  { tube, number }),
+        QStringLiteral("2"));
+    EXPECT_FALSE(form->hasUnsavedEdits());
+
+    // Seen collected under 已采集, then undone.
+    form->filterButton(ListFilter::Collected)->click();
+    int row = -1;
+    for (int r = 0; r < form->model()->rowCount(); ++r)
+        if (form->model()->index(r, CollectionRowsModel::Barcode).data().toString() == tube)
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->model()->index(row, CollectionRowsModel::Amount).data(Qt::BackgroundRole).value<QColor>(),
+        CollectionRowsModel::chargedColour());
+    form->requestGrid()->setCurrentIndex(form->model()->index(row, 0));
+    form->undo();
+    EXPECT_EQ(cell(QStringLiteral(
+                       "SELECT COUNT(*) FROM JY_YW0000 WHERE ZYHGHH = ? AND JGZT00 = '0' AND TXM000 IS NULL AND ZLXMID IN (70002, 70003)"),
+                  { number }),
+        QStringLiteral("2"));
+}
+
+TEST_F(CollectionFormTest, TheUncollectedListGoesToThePrinterAndTheWindowFitsTheScreen)
+{
+    CollectionForm *form = openCollection();
+    ASSERT_NE(form, nullptr);
+    form->inpatientChoice()->setChecked(true);
+    form->printUncollected();
+    EXPECT_EQ(sink.lastTitle, texts::collection::uncollectedListTitle());
+    EXPECT_FALSE(sink.pages.empty());
+    EXPECT_LE(form->minimumSizeHint().width(), 1366);
+    EXPECT_LE(form->minimumSizeHint().height(), 700);
+}
+
+} // namespace
