@@ -36,9 +36,9 @@ protected:
 
     std::vector<QueryPath> paths()
     {
-        const Row sample = *db().firstRow(
-            QStringLiteral("SELECT y.PYRQ00, y.YBH000, y.YQDH00, y.TXM000, y.BRID00, y.ZYHGHH, y.JYYWID, r.BGXMID FROM JY_YW0000 y "
-                           "JOIN JY_JYJG00 r ON r.JYYWID = y.JYYWID WHERE y.PYRQ00 = '20260310' ORDER BY y.JYYWID LIMIT 1"));
+        const Row sample = *db().firstRow(QStringLiteral(
+            "SELECT y.PYRQ00, y.YBH000, y.YQDH00, y.TXM000, y.BRID00, y.ZYHGHH, y.JYYWID, y.ZYGHID, r.BGXMID FROM JY_YW0000 y "
+            "JOIN JY_JYJG00 r ON r.JYYWID = y.JYYWID WHERE y.PYRQ00 = '20260310' ORDER BY y.JYYWID LIMIT 1"));
         const QVariant date = sample.value(QStringLiteral("PYRQ00")), number = sample.value(QStringLiteral("YBH000"));
         return {
             { "sample list of an instrument and day",
@@ -74,6 +74,20 @@ protected:
                 "SELECT BGXMID, SUBSTR(BGRQ00, 1, 6) AS YF0000, COUNT(*) AS SL0000 FROM JY_JYJG00 WHERE BGRQ00 BETWEEN ? AND ? "
                 "GROUP BY BGXMID, SUBSTR(BGRQ00, 1, 6)",
                 { QStringLiteral("20260301"), QStringLiteral("20260331") } },
+            { "collection: outpatients with requests of a day",
+                "SELECT JY_YW0000.ZYGHID, MAX(c.GHH000), SUM(CASE WHEN JY_YW0000.JGZT00 = '0' THEN 1 ELSE 0 END) FROM JY_YW0000 "
+                "JOIN SF_BRXXB0 c ON c.GHID00 = JY_YW0000.ZYGHID WHERE JY_YW0000.MZZYBZ = '0' AND JY_YW0000.SQRQ00 BETWEEN ? AND ? "
+                "GROUP BY JY_YW0000.ZYGHID, JY_YW0000.MZZYBZ",
+                { QStringLiteral("20260310"), QStringLiteral("20260310") } },
+            { "collection: inpatients of a ward with requests of a day",
+                "SELECT JY_YW0000.ZYGHID, MAX(c.ZYH000) FROM JY_YW0000 JOIN ZY_BRXXB0 c ON c.ZYID00 = JY_YW0000.ZYGHID "
+                "WHERE JY_YW0000.MZZYBZ = '1' AND JY_YW0000.SQBQ00 = ? AND JY_YW0000.SQRQ00 BETWEEN ? AND ? "
+                "GROUP BY JY_YW0000.ZYGHID, JY_YW0000.MZZYBZ",
+                { 201, QStringLiteral("20260310"), QStringLiteral("20260310") } },
+            { "collection: the request rows of a registration",
+                "SELECT * FROM VW_JY_BBCJXX WHERE ZYHGHH <> '0' AND ZLXMID NOT IN (?) AND JGZT00 = '0' AND MZZYBZ = '0' AND ZYGHID = ? "
+                "ORDER BY SQRQ00 DESC, JYYWID",
+                { 0, sample.value(QStringLiteral("ZYGHID")) } },
             { "critical values of a period",
                 "SELECT r.*, y.BRXM00, y.SQKS00 FROM JY_JYJG00 r JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
                 "WHERE r.SFCJJZ = 'Y' AND r.BGRQ00 BETWEEN ? AND ? ORDER BY r.BGRQ00, r.BGSJ00",

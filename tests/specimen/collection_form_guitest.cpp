@@ -16,11 +16,12 @@ namespace {
 
 class CollectionFormTest : public test::SpecimenWindowTest {
 protected:
-    CollectionForm *openCollection()
+    CollectionForm *openCollection(bool voucher = false)
     {
         login(5, "3001"); // 陈敏 of the outpatient blood-collection room
         // The clerk counts as laboratory staff here, so the outpatient choice is shown.
-        app.params = Parameters::fromPairs({ { QStringLiteral("JY_JYKSBH"), QStringLiteral("301") } });
+        app.params = Parameters::fromPairs({ { QStringLiteral("JY_JYKSBH"), QStringLiteral("301") },
+            { QStringLiteral("JY_BBCJ_SFDYBRXX"), voucher ? QStringLiteral("Y") : QStringLiteral("N") } });
         auto *form = openFromMenu<CollectionForm>(QStringLiteral("Act_LIS_JYSQ_JYbbCJ"));
         if (form)
             form->setPrintSink(&sink);
@@ -99,6 +100,22 @@ TEST_F(CollectionFormTest, PickAnOutpatientScanOneTubeOntoTwoRequestsSaveAndUndo
                        "SELECT COUNT(*) FROM JY_YW0000 WHERE ZYHGHH = ? AND JGZT00 = '0' AND TXM000 IS NULL AND ZLXMID IN (70002, 70003)"),
                   { number }),
         QStringLiteral("2"));
+}
+
+TEST_F(CollectionFormTest, APickupVoucherIsPrintedAfterTheSaveWhenTheLaboratoryAsksForOne)
+{
+    CollectionForm *form = openCollection(true);
+    ASSERT_NE(form, nullptr);
+    ASSERT_GE(pickTwoTubeOutpatient(form), 0);
+    form->barcodeBox()->setText(QStringLiteral("2099000002"));
+    form->scan();
+    for (int r = 0; r < form->model()->rowCount(); ++r)
+        if (form->model()->index(r, CollectionRowsModel::Barcode).data().toString().isEmpty())
+            form->model()->setData(form->model()->index(r, CollectionRowsModel::Ticked), Qt::Unchecked, Qt::CheckStateRole);
+    form->save();
+    EXPECT_TRUE(sink.lastTitle.endsWith(QStringLiteral("检验取单凭证"))) << sink.lastTitle.toStdString();
+    EXPECT_EQ(sink.pages.size(), 1u);
+    EXPECT_EQ(cell(QStringLiteral("SELECT COUNT(*) FROM JY_YW0000 WHERE TXM000 = '2099000002' AND JGZT00 = '1'")), QStringLiteral("2"));
 }
 
 TEST_F(CollectionFormTest, TheUncollectedListGoesToThePrinterAndTheWindowFitsTheScreen)

@@ -227,6 +227,17 @@ Migration calculationFormulas()
     return m;
 }
 
+// The collection window lists the patients with requests of a date range: the outpatients of the
+// range, and the inpatients of one ward in the range, each from its index.
+Migration collectionListIndexes()
+{
+    Migration m;
+    m.description = QStringLiteral("indexes of the collection window's patient lists by request date");
+    m.indexes.push_back(index(QStringLiteral("IX_JY_YW0000_SQRQ"), QStringLiteral("JY_YW0000"), QStringLiteral("SQRQ00, MZZYBZ")));
+    m.indexes.push_back(index(QStringLiteral("IX_JY_YW0000_WARDDAY"), QStringLiteral("JY_YW0000"), QStringLiteral("SQBQ00, SQRQ00")));
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -246,6 +257,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(collectionTables());
     steps.push_back(microbiologyResults());
     steps.push_back(calculationFormulas());
+    steps.push_back(collectionListIndexes());
     return steps;
 }
 
