@@ -418,6 +418,17 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
             [](const Keys &k) {
                 return QStringList { k.patient, k.item, k.date };
             } },
+        { QStringLiteral("previous result of an item (result grid, view)"),
+            QStringLiteral("SELECT JYJG00, PYRQ00, JGZCBZ FROM VW_JY_COMPAREVALUE WHERE BRID00 = ? AND BGXMID = ? "
+                           "AND NOT (PYRQ00 = ? AND YBH000 = ?) AND (BGRQ00 < ? OR (BGRQ00 = ? AND COALESCE(BGSJ00, '') < ?)) "
+                           "ORDER BY BGRQ00 DESC, BGSJ00 DESC LIMIT 1"),
+            QStringLiteral("SELECT r.JYJG00, r.PYRQ00, r.JGZCBZ FROM JY_YW0000 y JOIN JY_JYJG00 r ON r.JYYWID = y.JYYWID "
+                           "WHERE y.BRID00 = ? AND r.BGXMID = ? AND NOT (r.PYRQ00 = ? AND r.YBH000 = ?) "
+                           "AND (r.BGRQ00 < ? OR (r.BGRQ00 = ? AND COALESCE(r.BGSJ00, '') < ?)) "
+                           "ORDER BY r.BGRQ00 DESC, r.BGSJ00 DESC LIMIT 1"),
+            [](const Keys &k) {
+                return QStringList { k.patient, k.item, k.date, k.sample, k.date, k.date, QStringLiteral("23:59:59") };
+            } },
         { QStringLiteral("sample list (instrument, day)"),
             QStringLiteral("SELECT JYYWID, YBH000, BRXM00, XBMC00, NL0000, NLDWMC, JGZT00, JGZTMC FROM VW_JY_YW0000 "
                            "WHERE YQDH00 = ? AND PYRQ00 = ? ORDER BY YBH000"),

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/procs/ReferenceFill.h"
 #include "data/procs/ResultFlag.h"
+#include "results/ResultHistory.h"
 #include "results/ResultsTexts.h"
 
 namespace lis::results {
@@ -24,7 +25,7 @@ QString selectOf(const char *table, bool final)
 {
     return QStringLiteral(
         "SELECT %2 AS FINAL, r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, "
-        "r.BGRQ00, r.BGSJ00, b.ZWMC00 AS BGXMMC, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 "
+        "r.BGRQ00, r.BGSJ00, r.YQDH00, b.ZWMC00 AS BGXMMC, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 "
         "FROM %1 r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
         "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID < %3")
         .arg(QLatin1String(table), final ? QStringLiteral("1") : QStringLiteral("0"), QString::number(kFirstImageItem));
@@ -48,6 +49,7 @@ ResultRow rowFrom(const Row &r)
     x.printOrder = int(r.integer(QStringLiteral("DYSX00")));
     x.reportDate = t(r, "BGRQ00");
     x.reportTime = t(r, "BGSJ00");
+    x.instrument = t(r, "YQDH00");
     // An item with parallel reference values shows none: no limits, range or flag.
     if (x.parallel != u"Y") {
         x.low = t(r, "CKXX00");
@@ -122,6 +124,7 @@ void ResultRowsModel::load(const QString &pyrq00, const QString &ybh000, const R
     m_pyrq00 = pyrq00;
     m_ybh000 = ybh000;
     m_filter = filter;
+    m_choices.clear(); // the dictionaries may have changed since the last sample
     reload();
 }
 
@@ -139,6 +142,8 @@ void ResultRowsModel::reload()
     std::vector<ResultRow> rows;
     if (!m_ybh000.isEmpty())
         rows = loadResults(m_db, m_pyrq00, m_ybh000, m_filter);
+    if (m_compare)
+        fillPrevious(rows);
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
@@ -159,8 +164,19 @@ QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const ResultRow &r = m_rows[size_t(index.row())];
-    if (role == ColourRole)
-        return index.column() == Result ? int(r.colour()) : int(ResultColour::Normal);
+    if (role == ColourRole) {
+        switch (index.column()) {
+        case Result:
+            return int(r.colour());
+        case Previous:
+            return int(r.previousFlag == u"↑" ? ResultColour::High : r.previousFlag == u"↓" ? ResultColour::Low : ResultColour::Normal);
+        case Change:
+            return int(procs::resultKindOf(r.kind) == procs::ResultKind::Numeric ? changeAgainst(r.result, r.previous).colour
+                                                                                 : ResultColour::Normal);
+        default:
+            return int(ResultColour::Normal);
+        }
+    }
     if (role == KindRole)
         return r.kind;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
@@ -176,9 +192,72 @@ QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
         return r.unit;
     case Range:
         return r.range;
+    case Previous:
+        return r.previous;
+    case Change:
+        // Only numbers change by a ratio.
+        return procs::resultKindOf(r.kind) == procs::ResultKind::Numeric ? changeAgainst(r.result, r.previous).text : QString();
+    case PreviousDate:
+        return r.previousDate;
     default:
         return {};
     }
+}
+
+std::vector<ResultChoice> ResultRowsModel::choices(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const ResultRow &r = m_rows[size_t(row)];
+    auto found = m_choices.find(r.bgxmid);
+    if (found == m_choices.end())
+        found = m_choices.emplace(r.bgxmid, resultChoices(m_db, r.bgxmid, r.kind)).first;
+    return found->second;
+}
+
+void ResultRowsModel::setCompareHistory(bool on)
+{
+    if (on == m_compare)
+        return;
+    m_compare = on;
+    if (!on) {
+        for (ResultRow &r : m_rows)
+            r.previous.clear(), r.previousFlag.clear(), r.previousDate.clear();
+        if (!m_rows.empty())
+            emit dataChanged(index(0, Previous), index(rowCount() - 1, PreviousDate));
+        return;
+    }
+    fillPrevious(m_rows);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, Previous), index(rowCount() - 1, PreviousDate));
+}
+
+void ResultRowsModel::fillPrevious(std::vector<ResultRow> &rows)
+{
+    if (rows.empty() || m_ybh000.isEmpty())
+        return;
+    const qint64 patient = m_db.scalar(QStringLiteral("SELECT MAX(BRID00) FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ?"),
+                                   { m_pyrq00, m_ybh000 })
+                               .toLongLong();
+    for (ResultRow &r : rows)
+        fillPrevious(r, patient);
+}
+
+void ResultRowsModel::fillPrevious(ResultRow &r, qint64 patient)
+{
+    PreviousQuery q;
+    q.patient = patient;
+    q.bgxmid = r.bgxmid;
+    q.standardCode = r.standardCode;
+    q.instruments = comparisonInstruments(m_comparisonGroups, r.instrument.isEmpty() ? m_ybh000.left(2) : r.instrument);
+    q.pyrq00 = m_pyrq00;
+    q.ybh000 = m_ybh000;
+    q.beforeDate = r.reportDate;
+    q.beforeTime = r.reportTime;
+    const PreviousResult p = previousResult(m_db, q);
+    r.previous = p.result;
+    r.previousFlag = p.flag;
+    r.previousDate = p.testDate;
 }
 
 QVariant ResultRowsModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "results/ResultChoices.h"
 #include "results/SampleList.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace lis {
@@ -33,7 +35,10 @@ struct ResultRow {
     qint64 jyywid = 0, bgxmid = 0, zlxmid = 0;
     QString name, result, unit, low, high, range, flag, kind, decimals, standardCode, parallel;
     QString rawResult, reportDate, reportTime;
+    QString instrument; // YQDH00
     int printOrder = 0;
+    // The patient's previous result of the item ("对比值"), when the comparison is on.
+    QString previous, previousFlag, previousDate;
     ResultColour colour() const { return resultColour(result, kind, low, high, range, parallel); }
 };
 
@@ -84,7 +89,7 @@ struct SaveOutcome {
 class ResultRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Marker, Item, Result, Unit, Range, ColumnCount };
+    enum Column { Marker, Item, Result, Unit, Range, Previous, Change, PreviousDate, ColumnCount };
     static constexpr int ColourRole = Qt::UserRole + 1; // ResultColour as int
     static constexpr int KindRole = Qt::UserRole + 2; // JGLX00 of the row
 
@@ -98,6 +103,11 @@ public:
     void setEditable(bool editable) { m_editable = editable; }
     bool isEditable() const { return m_editable; }
     void setCalculation(DependentCalculation *calculation) { m_calculation = calculation; }
+    // "对比值": each row shows the patient's previous result of the item, its date and the change.
+    // The groups are the laboratory's comparison setting (see comparisonInstruments).
+    void setCompareHistory(bool on);
+    bool comparesHistory() const { return m_compare; }
+    void setComparisonGroups(const QString &groups) { m_comparisonGroups = groups; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -107,6 +117,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     const ResultRow &row(int row) const { return m_rows.at(size_t(row)); }
+    // What a text result of the row may be picked from (resultChoices), read once per item.
+    std::vector<ResultChoice> choices(int row);
     const QString &sampleNumber() const { return m_ybh000; }
     const QString &testDate() const { return m_pyrq00; }
 
@@ -115,6 +127,8 @@ public:
 
 private:
     bool claimSample();
+    void fillPrevious(std::vector<ResultRow> &rows);
+    void fillPrevious(ResultRow &row, qint64 patient);
 
     Database &m_db;
     const Session &m_session;
@@ -125,6 +139,9 @@ private:
     ResultFilter m_filter;
     std::vector<ResultRow> m_rows;
     bool m_editable = false;
+    bool m_compare = false;
+    QString m_comparisonGroups;
+    std::map<qint64, std::vector<ResultChoice>> m_choices;
 };
 
 } // namespace results

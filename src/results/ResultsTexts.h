@@ -348,7 +348,8 @@ inline QStringList sampleListColumns()
 }
 inline QStringList resultColumns()
 {
-    return { QString(), QStringLiteral("项目"), QStringLiteral("结果"), QStringLiteral("单位"), QStringLiteral("参考值") };
+    return { QString(), QStringLiteral("项目"), QStringLiteral("结果"), QStringLiteral("单位"), QStringLiteral("参考值"),
+        QStringLiteral("对比值"), QStringLiteral("比例"), QStringLiteral("日期") };
 }
 inline QString noInstrumentInGroup()
 {
@@ -386,6 +387,10 @@ inline QList<QPair<QString, QString>> headerFlags()
 {
     return { { QStringLiteral("YXBZ00"), QStringLiteral("急诊") }, { QStringLiteral("SFJM00"), QStringLiteral("机密") },
         { QStringLiteral("SFYB00"), QStringLiteral("疫报") }, { QStringLiteral("SFKY00"), QStringLiteral("科研") } };
+}
+inline QString compareBox()
+{
+    return QStringLiteral("对比值");
 }
 inline QString listPage()
 {
@@ -591,6 +596,182 @@ inline QString notEditable()
     return QStringLiteral("当前状态或权限不允许修改结果！");
 }
 } // namespace lis::results::texts::entry
+
+// Adding, deleting and defaulting the items of a sample.
+namespace lis::results::texts::items {
+inline QString noAddRight()
+{
+    return QStringLiteral("您没有该仪器的添加检查项目权限");
+}
+inline QString noDeleteRight()
+{
+    return QStringLiteral("您没有该仪器的删除检查项目权限");
+}
+inline QString nothingToAdd()
+{
+    return QStringLiteral("没有项目可以增加!");
+}
+inline QString addFailed()
+{
+    return QStringLiteral("新增项目出错");
+}
+inline QString noSample()
+{
+    return QStringLiteral("请先选择样本！");
+}
+inline QString reviewedItem()
+{
+    return QStringLiteral("该项目已审核，不能删除！");
+}
+inline QString deleteItemQuestion(const QString &name)
+{
+    return QStringLiteral("确定要删除项目 \"") + name + QStringLiteral("\" 吗？");
+}
+inline QString deleteSampleQuestion(const QString &sample)
+{
+    return QStringLiteral("确定要删除标本 \"") + sample + QStringLiteral("\" 吗？");
+}
+inline QString addButton()
+{
+    return QStringLiteral("增加(&A)");
+}
+inline QString deleteButton()
+{
+    return QStringLiteral("删除(&D)");
+}
+inline QString defaultButton()
+{
+    return QStringLiteral("默认(&M)");
+}
+inline QString addDialogTitle()
+{
+    return QStringLiteral("增加项目");
+}
+inline QStringList addColumns()
+{
+    return { QStringLiteral("项目"), QStringLiteral("申请项目"), QStringLiteral("默认结果"), QStringLiteral("单位") };
+}
+inline QString selectAll()
+{
+    return QStringLiteral("全选(&S)");
+}
+} // namespace lis::results::texts::items
+
+// The sample header: remarks, flags, diagnosis, patient data and the sample typed on the workbench.
+namespace lis::results::texts::header {
+inline QString noPatientRight()
+{
+    return QStringLiteral("您没有权限修改病人信息!");
+}
+inline QString patientLocked()
+{
+    return QStringLiteral("该状态不能修改病人信息!");
+}
+inline QString nameEmpty()
+{
+    return QStringLiteral("姓名不能为空!");
+}
+inline QString departmentEmpty()
+{
+    return QStringLiteral("科室不能为空!");
+}
+inline QString sampleEmpty()
+{
+    return QStringLiteral("样本号不能为空!");
+}
+inline QString sampleTooLong()
+{
+    return QStringLiteral("样本号不能超过4位!");
+}
+inline QString sampleExists()
+{
+    return QStringLiteral("该样本号已经存在，请重新指定样本号!");
+}
+inline QString noInpatient()
+{
+    return QStringLiteral("住院不存在的人员不允许操作！");
+}
+inline QString badAge()
+{
+    return QStringLiteral("年龄输入不正确！");
+}
+inline QString editButton()
+{
+    return QStringLiteral("E");
+}
+inline QString editTip()
+{
+    return QStringLiteral("修改病人信息");
+}
+inline QString dialogTitle()
+{
+    return QStringLiteral("病人信息");
+}
+inline QString newSampleTitle()
+{
+    return QStringLiteral("新增标本");
+}
+inline QStringList patientTypes()
+{
+    return { QStringLiteral("门诊"), QStringLiteral("住院"), QStringLiteral("体检") };
+}
+inline QStringList sexes()
+{
+    return { QString(), QStringLiteral("男"), QStringLiteral("女") };
+}
+inline QStringList ageUnits()
+{
+    return { QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天") };
+}
+inline QString typeLabel()
+{
+    return QStringLiteral("类别");
+}
+inline QString numberLabel()
+{
+    return QStringLiteral("住院号");
+}
+inline QString nameLabel()
+{
+    return QStringLiteral("姓名");
+}
+inline QString sexLabel()
+{
+    return QStringLiteral("性别");
+}
+inline QString ageLabel()
+{
+    return QStringLiteral("年龄");
+}
+inline QString departmentLabel()
+{
+    return QStringLiteral("科室");
+}
+inline QString bedLabel()
+{
+    return QStringLiteral("床号");
+}
+inline QString specimenLabel()
+{
+    return QStringLiteral("标本");
+}
+inline QString sampleLabel()
+{
+    return QStringLiteral("样本号");
+}
+inline QString diagnosisLabel()
+{
+    return QStringLiteral("诊断");
+}
+inline QString remarkLabel()
+{
+    return QStringLiteral("备注");
+}
+inline QString commentLabel()
+{
+    return QStringLiteral("标本评语");
+}
+} // namespace lis::results::texts::header
 
 // The formula language of calculated items: the syntax check, the evaluation and the editor.
 namespace lis::results::texts::formula {

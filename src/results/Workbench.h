@@ -30,6 +30,10 @@ struct WorkbenchSettings {
     bool warnUntested = false; // JY_JYJGCLSFTSWZXM "Y"
     QString collectionPrefix = QStringLiteral("NO"); // the tube maker prefix of this workstation
     MatchingSettings matching; // numbering by matching (对应)
+    // Instruments whose results of one standard item are compared with each other, in bracketed
+    // groups (JY_JYJGBTYQXTXMDB, "[XS,XE]"); empty: an item is compared with itself only.
+    QString comparisonGroups;
+    bool urgentLocked = false; // JY_JYSFYXXGJJBZ "N": the urgent box "急诊" may not be changed
 };
 
 // What opening a sample gives the window.

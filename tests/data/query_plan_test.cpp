@@ -55,6 +55,17 @@ protected:
                 "SELECT r.PYRQ00, r.YBH000, r.JYJG00, r.JGZCBZ FROM JY_YW0000 y JOIN JY_JYJG00 r ON r.JYYWID = y.JYYWID "
                 "WHERE y.BRID00 = ? AND r.BGXMID = ? AND r.PYRQ00 < ? ORDER BY r.PYRQ00 DESC LIMIT 5",
                 { sample.value(QStringLiteral("BRID00")), sample.value(QStringLiteral("BGXMID")), date } },
+            { "the previous result of an item for the patient (result grid, 对比值)",
+                "SELECT JYJG00, PYRQ00, JGZCBZ FROM VW_JY_COMPAREVALUE WHERE BRID00 = ? AND BGXMID = ? AND NOT (PYRQ00 = ? AND YBH000 = ?) "
+                "AND (BGRQ00 < ? OR (BGRQ00 = ? AND COALESCE(BGSJ00, '') < ?)) ORDER BY BGRQ00 DESC, BGSJ00 DESC LIMIT 1",
+                { sample.value(QStringLiteral("BRID00")), sample.value(QStringLiteral("BGXMID")), date, number, date, date,
+                    QStringLiteral("12:00:00") } },
+            { "the previous result of a standard item on compared instruments",
+                "SELECT JYJG00, PYRQ00, JGZCBZ FROM VW_JY_COMPAREVALUE WHERE BRID00 = ? AND BZBM00 = ? AND YQDH00 IN (?, ?) "
+                "AND NOT (PYRQ00 = ? AND YBH000 = ?) AND (BGRQ00 < ? OR (BGRQ00 = ? AND COALESCE(BGSJ00, '') < ?)) "
+                "ORDER BY BGRQ00 DESC, BGSJ00 DESC LIMIT 1",
+                { sample.value(QStringLiteral("BRID00")), QStringLiteral("WBC"), sample.value(QStringLiteral("YQDH00")), QStringLiteral("XE"),
+                    date, number, date, date, QStringLiteral("12:00:00") } },
             { "tube by barcode", "SELECT * FROM VW_JY_YW0000 WHERE TXM000 = ?", { sample.value(QStringLiteral("TXM000")) } },
             { "requests of a patient", "SELECT * FROM VW_JY_YW0000 WHERE BRID00 = ? ORDER BY SQRQ00 DESC",
                 { sample.value(QStringLiteral("BRID00")) } },

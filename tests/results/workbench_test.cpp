@@ -1,5 +1,6 @@
 #include "WorkbenchFixture.h"
 #include "data/procs/ReferenceFill.h"
+#include "results/ResultHistory.h"
 #include "results/ResultRows.h"
 #include "results/ResultsTexts.h"
 #include "results/SampleList.h"
@@ -378,3 +379,125 @@ TEST_F(WorkbenchFlowTest, OpeningASampleChecksConfidentialityAndEditRights)
 }
 
 } // namespace
+
+namespace lis::test {
+namespace {
+
+TEST(ResultHistoryTest, TheChangeFromThePreviousResultAndTheComparisonGroups)
+{
+    struct Case {
+        const char *current, *previous, *text;
+        ResultColour colour;
+    };
+    const Case cases[] = {
+        { "3", "2", "50 %", ResultColour::High },
+        { "2", "3", "33 %", ResultColour::Low }, // |0.667 - 1| = 0.33
+        { "5", "5", "0 %", ResultColour::Normal },
+        { ">10", "10", "0 %", ResultColour::High }, // 10.0001 rounds to no change but is higher
+        { "1", "0", "", ResultColour::Normal }, // no ratio to nothing
+        { "阳性", "2", "", ResultColour::Normal },
+        { "2", "", "", ResultColour::Normal },
+    };
+    for (const Case &c : cases) {
+        const ResultChange change = changeAgainst(QString::fromUtf8(c.current), QString::fromUtf8(c.previous));
+        EXPECT_EQ(change.text, QString::fromUtf8(c.text)) << c.current << " " << c.previous;
+        EXPECT_EQ(change.colour, c.colour) << c.current << " " << c.previous;
+    }
+    const QString groups = QStringLiteral("[XS,XE] [sh s2 S3]");
+    EXPECT_EQ(comparisonInstruments(groups, QStringLiteral("XE")), (QStringList { QStringLiteral("XS"), QStringLiteral("XE") }));
+    EXPECT_EQ(comparisonInstruments(groups, QStringLiteral("S2")).size(), 3);
+    EXPECT_TRUE(comparisonInstruments(groups, QStringLiteral("BA")).isEmpty());
+    EXPECT_TRUE(comparisonInstruments(QString(), QStringLiteral("XS")).isEmpty());
+}
+
+// A patient with reviewed blood counts on XS and on a second analyser XE, and today's sample.
+class PreviousResultTest : public WorkbenchTest {
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        exec("INSERT INTO JY_JYYQZD (YQDH00, YQMC00, YQJC00, ZYZBID, YXBZ00) VALUES ('XE', '血球仪二', '血球仪二', 1, 'Y')");
+        exec("UPDATE JY_BGXMZD SET BZBM00 = 'WBC' WHERE BGXMID = 101");
+        exec("INSERT INTO JY_BGXMZD (BGXMID, YQDH00, ZWMC00, JGLX00, BZBM00, DYSX00) VALUES (301, 'XE', '白细胞', 'N', 'WBC', 1)");
+        // Three earlier samples of patient 101 (request id 1 of the fixture's patient numbering).
+        const auto earlier = [&](qint64 id, const char *day, const char *sample, qint64 item, const char *value, const char *flag,
+                                 const char *time) {
+            db().exec(QStringLiteral("INSERT INTO JY_YW0000 (JYYWID, ZLXMID, BRID00, BRXM00, PYRQ00, YBH000, YQDH00, JGZT00) "
+                                     "VALUES (?, 1, 101, '张三', ?, ?, ?, '6')"),
+                { id, QString::fromLatin1(day), QString::fromLatin1(sample), QString::fromLatin1(sample).left(2) });
+            db().exec(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, JYYWID, PYRQ00, YBH000, BGXMID, YQDH00, JYJG00, JGZCBZ, BGRQ00, "
+                                     "BGSJ00) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { id, id, QString::fromLatin1(day), QString::fromLatin1(sample), item, QString::fromLatin1(sample).left(2),
+                    QString::fromLatin1(value), QString::fromUtf8(flag), QString::fromLatin1(day), QString::fromLatin1(time) });
+        };
+        earlier(50, "20251201", "XS0003", 101, "4", "↓", "10:00:00");
+        earlier(51, "20251220", "XS0010", 101, "8", "", "09:00:00");
+        earlier(52, "20251228", "XE0002", 301, "12", "↑", "11:00:00");
+        // Another patient's later result never counts.
+        db().exec(QStringLiteral("INSERT INTO JY_YW0000 (JYYWID, ZLXMID, BRID00, PYRQ00, YBH000, JGZT00) VALUES "
+                                 "(60, 1, 999, '20260104', 'XS0001', '6')"));
+        db().exec(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, JYYWID, PYRQ00, YBH000, BGXMID, JYJG00, BGRQ00, BGSJ00) VALUES "
+                                 "(60, 60, '20260104', 'XS0001', 101, '20', '20260104', '08:00:00')"));
+        request({ .id = 1, .barcode = "11001", .state = "4", .sample = "XS0001" });
+        result("XS0001", 101, 1, "12");
+        result("XS0001", 102, 1, "130");
+    }
+    ResultRow rowOf(ResultRowsModel &m, qint64 item, int *at = nullptr)
+    {
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.row(r).bgxmid == item) {
+                if (at)
+                    *at = r;
+                return m.row(r);
+            }
+        return {};
+    }
+};
+
+TEST_F(PreviousResultTest, TheGridShowsThePatientsPreviousResultItsDateAndTheChange)
+{
+    ResultRowsModel model(db(), session, ui);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.load(date(), QStringLiteral("XS0001"), { ListState::ToReview, false });
+    int at = -1;
+    rowOf(model, 101, &at);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(model.index(at, ResultRowsModel::Previous).data().toString(), QString()); // off until ticked
+    EXPECT_EQ(model.headerData(ResultRowsModel::Previous, Qt::Horizontal).toString(), QStringLiteral("对比值"));
+
+    model.setCompareHistory(true);
+    // The same item on XS: the sample of 20 December (the XE result is another item).
+    EXPECT_EQ(model.index(at, ResultRowsModel::Previous).data().toString(), QStringLiteral("8"));
+    EXPECT_EQ(model.index(at, ResultRowsModel::PreviousDate).data().toString(), QStringLiteral("20251220"));
+    EXPECT_EQ(model.index(at, ResultRowsModel::Change).data().toString(), QStringLiteral("50 %"));
+    EXPECT_EQ(model.index(at, ResultRowsModel::Change).data(ResultRowsModel::ColourRole).toInt(), int(ResultColour::High));
+    int hb = -1;
+    rowOf(model, 102, &hb);
+    EXPECT_EQ(model.index(hb, ResultRowsModel::Previous).data().toString(), QString()); // never measured before
+    EXPECT_EQ(model.index(hb, ResultRowsModel::Change).data().toString(), QString());
+
+    // With XS and XE compared as one analyser, the standard code finds the XE result of 28 December,
+    // drawn by its own flag.
+    model.setCompareHistory(false);
+    EXPECT_EQ(model.index(at, ResultRowsModel::Previous).data().toString(), QString());
+    model.setComparisonGroups(QStringLiteral("[XS,XE]"));
+    model.setCompareHistory(true);
+    EXPECT_EQ(model.index(at, ResultRowsModel::Previous).data().toString(), QStringLiteral("12"));
+    EXPECT_EQ(model.index(at, ResultRowsModel::Previous).data(ResultRowsModel::ColourRole).toInt(), int(ResultColour::High));
+    EXPECT_EQ(model.index(at, ResultRowsModel::Change).data().toString(), QStringLiteral("0 %"));
+
+    // Only what was reported before the current result counts.
+    exec("UPDATE JY_JYJG00_TEMP SET BGRQ00 = '20251225', BGSJ00 = '08:00:00' WHERE YBH000 = 'XS0001' AND BGXMID = 101");
+    model.reload();
+    rowOf(model, 101, &at);
+    EXPECT_EQ(model.index(at, ResultRowsModel::Previous).data().toString(), QStringLiteral("8"));
+    // A typed result changes the ratio at once.
+    model.setEditable(true);
+    ui.answers.push_back(true);
+    ASSERT_TRUE(model.setData(model.index(at, ResultRowsModel::Result), QStringLiteral("4")));
+    EXPECT_EQ(model.index(at, ResultRowsModel::Change).data().toString(), QStringLiteral("50 %"));
+    EXPECT_EQ(model.index(at, ResultRowsModel::Change).data(ResultRowsModel::ColourRole).toInt(), int(ResultColour::Low));
+}
+
+} // namespace
+} // namespace lis::test

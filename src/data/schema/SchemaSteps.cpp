@@ -238,6 +238,22 @@ Migration collectionListIndexes()
     return m;
 }
 
+// The result grid's views: the previous results of a patient across samples, which a result is
+// compared with (the reviewed results with the patient of their request and the item's standard
+// code), and the common phrases text results are picked from (the qualitative phrases every item
+// may use).
+Migration resultEntryViews()
+{
+    Migration m;
+    m.description = QStringLiteral("previous results of a patient and the common phrases of the result grid");
+    m.views.push_back({ QStringLiteral("VW_JY_CYLBJG"),
+        QStringLiteral("SELECT ID0000, MC0000, PYSM00, WBSM00 FROM JY_DYFZB0 WHERE LB0000 = '2' AND COALESCE(BGXMID, 0) = 0") });
+    m.views.push_back({ QStringLiteral("VW_JY_COMPAREVALUE"),
+        QStringLiteral("SELECT y.BRID00, r.JYYWID, r.PYRQ00, r.YBH000, r.BGXMID, r.YQDH00, b.BZBM00, r.JYJG00, r.JGZCBZ, r.BGRQ00, "
+                       "r.BGSJ00\nFROM JY_JYJG00 r JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID") });
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -258,6 +274,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(microbiologyResults());
     steps.push_back(calculationFormulas());
     steps.push_back(collectionListIndexes());
+    steps.push_back(resultEntryViews());
     return steps;
 }
 

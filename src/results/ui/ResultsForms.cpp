@@ -2,6 +2,7 @@
 
 #include "core/Identifiers.h"
 #include "core/LabSettings.h"
+#include "core/Parameters.h"
 #include "core/Registry.h"
 #include "core/ShellState.h"
 #include "results/ui/InstrumentDictionary.h"
@@ -35,6 +36,8 @@ void registerResults(Registry &registry)
         settings.matching.chargeFilter = c.lab.JY_XSYSFXM;
         settings.matching.barcodelessOnly = c.lab.JY_TMFKSFKYSHFS;
         settings.matching.microbiology = c.lab.JY_USEXJJGCL;
+        settings.comparisonGroups = c.lab.JY_JYJGBTYQXTXMDB;
+        settings.urgentLocked = c.params.getCS(QStringLiteral("JY_JYSFYXXGJJBZ"), QStringLiteral("Y")).trimmed().toUpper() == u"N";
         return new results::WorkbenchForm(baseFormContext(c), settings, parent);
     });
 }

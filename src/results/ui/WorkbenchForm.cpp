@@ -7,6 +7,7 @@
 #include "results/Instruments.h"
 #include "results/ResultsTexts.h"
 #include "results/ui/MatchingPanel.h"
+#include "results/ui/ResultDelegate.h"
 #include "ui/ui/BusyCursor.h"
 
 #include <QButtonGroup>
@@ -76,37 +77,6 @@ public:
     }
 };
 
-// The result column: red above the range (or a text result outside it), blue below; a numeric
-// item's editor takes only what a number may hold.
-class ResultDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        switch (ResultColour(index.data(ResultRowsModel::ColourRole).toInt())) {
-        case ResultColour::High:
-            option->palette.setColor(QPalette::Text, QColor(255, 0, 0));
-            break;
-        case ResultColour::Low:
-            option->palette.setColor(QPalette::Text, QColor(0, 0, 255));
-            break;
-        case ResultColour::Normal:
-            break;
-        }
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor); line && index.data(ResultRowsModel::KindRole).toString() == u"N")
-            line->setValidator(new CharFilterValidator(
-                [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'<' || c == u'>'; }, line));
-        return editor;
-    }
-};
-
 QString headerText(const SampleHeader &h, const QString &column)
 {
     if (!h.found)
@@ -133,6 +103,8 @@ WorkbenchForm::WorkbenchForm(BaseFormContext context, WorkbenchSettings settings
     m_results = new ResultRowsModel(m_db, *context.session, *m_relay, this);
     // A saved numeric result computes the calculated items that use it again.
     m_results->setCalculation(new FormulaCalculation(*context.session, *m_relay, this));
+    m_results->setComparisonGroups(m_bench->settings().comparisonGroups);
+    setUpEdits();
     buildLayout();
     loadInstruments();
     refreshList();
@@ -157,6 +129,9 @@ void WorkbenchForm::buildLayout()
     m_resultView->setModel(m_results);
     auto *delegate = new ResultDelegate(m_resultView);
     m_resultView->setItemDelegateForColumn(ResultRowsModel::Result, delegate);
+    // The previous result and the change are coloured like results.
+    m_resultView->setItemDelegateForColumn(ResultRowsModel::Previous, new ResultDelegate(m_resultView));
+    m_resultView->setItemDelegateForColumn(ResultRowsModel::Change, new ResultDelegate(m_resultView));
     // Enter in a result saves it and moves on to the next item.
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
         if (hint != QAbstractItemDelegate::SubmitModelCache)
@@ -175,6 +150,9 @@ void WorkbenchForm::buildLayout()
     m_resultView->setColumnWidth(ResultRowsModel::Item, 170);
     m_resultView->setColumnWidth(ResultRowsModel::Result, 110);
     m_resultView->setColumnWidth(ResultRowsModel::Unit, 80);
+    m_resultView->setColumnWidth(ResultRowsModel::Range, 110);
+    m_resultView->setColumnWidth(ResultRowsModel::Previous, 80);
+    m_resultView->setColumnWidth(ResultRowsModel::Change, 60);
     m_resultView->installEventFilter(this);
     // Under the results, in the state 对 应, the panel that matches the patient's requests to the sample.
     m_matching = new MatchingPanel(m_db, *context().session, *m_relay, m_bench->settings().matching);
@@ -205,6 +183,7 @@ void WorkbenchForm::buildLayout()
     splitter->setSizes({ 260, 560, 330 });
 
     auto *buttons = new QHBoxLayout;
+    buildEditButtons(buttons);
     buttons->addStretch(1);
     auto *refresh = new QPushButton(tw::refreshButton());
     auto *close = new QPushButton(tw::closeButton());
@@ -230,6 +209,11 @@ QWidget *WorkbenchForm::buildHeaderPanel()
     auto *form = new QFormLayout(panel);
     form->setLabelAlignment(Qt::AlignRight);
     for (const auto &[column, caption] : tw::headerFields()) {
+        // The remark, the comment and the diagnosis are written here.
+        if (QWidget *editor = headerEditorFor(column)) {
+            form->addRow(caption + u'：', editor);
+            continue;
+        }
         auto *value = new QLabel;
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setWordWrap(true);
@@ -237,12 +221,20 @@ QWidget *WorkbenchForm::buildHeaderPanel()
         form->addRow(caption + u'：', value);
         m_headerFields.emplace_back(column, value);
     }
-    auto *flags = new QHBoxLayout;
+    // The check boxes in rows of three, so that none is cut off in the narrow panel.
+    auto *flags = new QGridLayout;
+    m_compare = new QCheckBox(tw::compareBox());
+    flags->addWidget(m_compare, 0, 0);
+    connect(m_compare, &QCheckBox::toggled, this, [this](bool on) {
+        const BusyCursor busy;
+        m_results->setCompareHistory(on);
+    });
+    int at = 1;
     for (const auto &[column, caption] : tw::headerFlags()) {
         auto *box = new QCheckBox(caption);
-        // Shown here; changing the flags belongs to the header edits.
-        box->setEnabled(false);
-        flags->addWidget(box);
+        addFlagBox(column, box);
+        flags->addWidget(box, at / 3, at % 3);
+        ++at;
         m_headerFlags.emplace_back(column, box);
     }
     form->addRow(flags);
@@ -449,6 +441,7 @@ void WorkbenchForm::showSample(int row)
         label->setText(headerText(m_header, column));
     for (const auto &[column, box] : m_headerFlags)
         box->setChecked(m_header.found && m_header.text(column.toLatin1().constData()) == u"Y");
+    showHeaderEdits();
     if (opened.refused) {
         m_results->clear();
         m_requested->clear();
@@ -469,6 +462,7 @@ void WorkbenchForm::clearSample()
         label->clear();
     for (const auto &[column, box] : m_headerFlags)
         box->setChecked(false);
+    showHeaderEdits();
     m_requested->clear();
     m_results->clear();
 }
@@ -478,6 +472,8 @@ QString WorkbenchForm::headerValue(const QString &column) const
     for (const auto &[c, label] : m_headerFields)
         if (c == column)
             return label->text();
+    if (const QLineEdit *edit = headerEditor(column))
+        return edit->text();
     return {};
 }
 

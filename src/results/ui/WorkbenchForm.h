@@ -1,12 +1,15 @@
 #pragma once
 
+#include "results/HeaderEdits.h"
 #include "results/ResultRows.h"
+#include "results/SampleItems.h"
 #include "results/SampleList.h"
 #include "results/Workbench.h"
 #include "ui/ui/BaseForm.h"
 #include "ui/ui/WidgetInteraction.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -14,12 +17,15 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace lis {
 
 class Interaction;
+class LookupEdit;
 
 namespace results {
 
@@ -50,8 +56,24 @@ public:
     QComboBox *instrumentBox() const { return m_instrument; }
     QDateEdit *dateBox() const { return m_date; }
     QLabel *countLabel() const { return m_count; }
+    QCheckBox *compareBox() const { return m_compare; }
     MatchingPanel *matchingPanel() const { return m_matching; }
     QString headerValue(const QString &column) const;
+
+    // The sample's items and header (WorkbenchEdits.cpp).
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *defaultButton() const { return m_defaultButton; }
+    QPushButton *editPatientButton() const { return m_editButton; }
+    // The remark (DYBZ00) and comment (BBBZ00) edits, written when left.
+    QLineEdit *headerEditor(const QString &column) const;
+    QCheckBox *flagBox(const QString &column) const;
+    LookupEdit *diagnosisBox() const { return m_diagnosis; }
+    // What the dialogs of 增加 and E answer; tests answer instead of a person.
+    using ItemChooser = std::function<std::optional<std::vector<AddableItem>>(const std::vector<AddableItem> &)>;
+    using PatientEditor = std::function<std::optional<std::pair<PatientData, QString>>(const PatientData &, bool newSample, const QString &digits)>;
+    void setItemChooser(ItemChooser chooser) { m_chooseItems = std::move(chooser); }
+    void setPatientEditor(PatientEditor editor) { m_editPatient = std::move(editor); }
 
     QString currentInstrument() const;
     ListState currentState() const;
@@ -62,6 +84,12 @@ public:
 
 public slots:
     void refreshList();
+    void addItems();
+    // 删除: the current item with the result grid focused, the sample with the list focused.
+    void deleteCurrent();
+    void defaultResults();
+    // E: the patient data of the sample, or the header of a sample no request is bound to yet.
+    void editPatient();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +103,14 @@ private:
     void showSample(int row);
     void clearSample();
     void focusFirstResult();
+    // WorkbenchEdits.cpp
+    void setUpEdits();
+    QWidget *headerEditorFor(const QString &column);
+    void addFlagBox(const QString &column, QCheckBox *box);
+    void buildEditButtons(QBoxLayout *row);
+    void showHeaderEdits();
+    void writeHeaderText(const QString &column, QLineEdit *edit);
+    void showSampleAgain(const QString &ybh000);
 
     Database &m_db;
     std::unique_ptr<WidgetInteraction> m_boxes;
@@ -93,6 +129,7 @@ private:
     QLineEdit *m_barcode = nullptr;
     QLineEdit *m_sampleNumber = nullptr;
     QCheckBox *m_urgent = nullptr;
+    QCheckBox *m_compare = nullptr; // 对比值
     QLabel *m_count = nullptr;
     QLabel *m_requested = nullptr;
     MatchingPanel *m_matching = nullptr;
@@ -100,6 +137,18 @@ private:
     std::vector<std::pair<QString, QCheckBox *>> m_headerFlags;
     SampleHeader m_header;
     QString m_shownSample;
+    // WorkbenchEdits.cpp
+    std::unique_ptr<SampleItems> m_items;
+    std::unique_ptr<HeaderEdits> m_headerEdits;
+    ItemChooser m_chooseItems;
+    PatientEditor m_editPatient;
+    std::vector<std::pair<QString, QLineEdit *>> m_headerEditors;
+    LookupEdit *m_diagnosis = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_defaultButton = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QWidget *m_lastGrid = nullptr; // the sample list or the result grid, whichever had the focus last
 };
 
 } // namespace results

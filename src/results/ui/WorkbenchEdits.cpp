@@ -1,0 +1,254 @@
+// The workbench's edits of a sample: its items (增加, 删除, 默认) and its header (remark, comment,
+// flags, diagnosis, patient data and the sample typed on the workbench).
+#include "results/ResultsTexts.h"
+#include "results/ui/AddItemsDialog.h"
+#include "results/ui/PatientDialog.h"
+#include "results/ui/WorkbenchForm.h"
+#include "ui/ui/BusyCursor.h"
+#include "ui/ui/LookupEdit.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace lis::results {
+
+namespace {
+
+// The diagnoses of the hospital (XT_ICD900), found by name, pinyin or code.
+LookupConfig diagnosisLookup()
+{
+    LookupConfig c;
+    c.table = QStringLiteral("XT_ICD900");
+    c.fields
+        = { { QStringLiteral("JBMC00"), texts::header::diagnosisLabel(), 180 }, { QStringLiteral("ICD900"), QStringLiteral("ICD"), 70 } };
+    c.codeColumn = QStringLiteral("ICD900");
+    c.nameColumn = QStringLiteral("JBMC00");
+    c.pinyinColumn = QStringLiteral("PYSM00");
+    c.wubiColumn = QStringLiteral("WBSM00");
+    return c;
+}
+
+const char *const kStored = "storedText"; // what the database holds for an edit, to write only changes
+
+} // namespace
+
+void WorkbenchForm::setUpEdits()
+{
+    m_items = std::make_unique<SampleItems>(m_db, *context().session, *m_relay);
+    m_headerEdits = std::make_unique<HeaderEdits>(m_db, *context().session, *m_relay);
+    m_chooseItems = [this](const std::vector<AddableItem> &items) -> std::optional<std::vector<AddableItem>> {
+        AddItemsDialog dialog(items, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.chosen();
+    };
+    m_editPatient
+        = [this](const PatientData &data, bool newSample, const QString &digits) -> std::optional<std::pair<PatientData, QString>> {
+        PatientDialog dialog(m_db, data, newSample, digits, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return std::pair { dialog.data(), dialog.sampleDigits() };
+    };
+}
+
+QWidget *WorkbenchForm::headerEditorFor(const QString &column)
+{
+    if (column == u"DYBZ00" || column == u"BBBZ00") {
+        auto *edit = new QLineEdit;
+        edit->setMaxLength(200);
+        edit->setEnabled(false);
+        // Written when the field is left (or Enter), only when it changed.
+        connect(edit, &QLineEdit::editingFinished, this, [this, column, edit] { writeHeaderText(column, edit); });
+        m_headerEditors.emplace_back(column, edit);
+        return edit;
+    }
+    if (column == u"ZDMC00") {
+        m_diagnosis = new LookupEdit;
+        m_diagnosis->setLookup(m_db, diagnosisLookup());
+        m_diagnosis->setEnabled(false);
+        connect(m_diagnosis, &LookupEdit::rowChosen, this, [this](const QVariantMap &row) {
+            if (!m_header.found)
+                return;
+            m_headerEdits->writeDiagnosis(m_header.text("PYRQ00"), m_header.text("YBH000"), row.value(QStringLiteral("ICD900")).toString());
+        });
+        return m_diagnosis;
+    }
+    return nullptr;
+}
+
+void WorkbenchForm::addFlagBox(const QString &column, QCheckBox *box)
+{
+    box->setEnabled(false);
+    // clicked, not toggled: only the user's click writes, never showing a sample.
+    connect(box, &QCheckBox::clicked, this, [this, column](bool on) {
+        if (!m_header.found)
+            return;
+        m_headerEdits->writeFlag(m_header.text("PYRQ00"), m_header.text("YBH000"), column, on);
+        if (column == u"YXBZ00") {
+            // The list draws urgent samples in their colour.
+            m_samples->refresh();
+            selectSample(m_shownSample);
+        }
+    });
+}
+
+void WorkbenchForm::buildEditButtons(QBoxLayout *row)
+{
+    namespace ti = texts::items;
+    m_addButton = new QPushButton(ti::addButton());
+    m_deleteButton = new QPushButton(ti::deleteButton());
+    m_defaultButton = new QPushButton(ti::defaultButton());
+    m_editButton = new QPushButton(texts::header::editButton());
+    m_editButton->setToolTip(texts::header::editTip());
+    for (QPushButton *b : { m_addButton, m_deleteButton, m_defaultButton, m_editButton }) {
+        // A click leaves the focus where it was: 删除 acts on the grid the user was in.
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+    }
+    connect(m_addButton, &QPushButton::clicked, this, &WorkbenchForm::addItems);
+    connect(m_deleteButton, &QPushButton::clicked, this, &WorkbenchForm::deleteCurrent);
+    connect(m_defaultButton, &QPushButton::clicked, this, &WorkbenchForm::defaultResults);
+    connect(m_editButton, &QPushButton::clicked, this, &WorkbenchForm::editPatient);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        for (QWidget *w = now; w; w = w->parentWidget())
+            if (w == m_sampleView || w == m_resultView) {
+                m_lastGrid = w;
+                return;
+            }
+    });
+}
+
+QLineEdit *WorkbenchForm::headerEditor(const QString &column) const
+{
+    for (const auto &[c, edit] : m_headerEditors)
+        if (c == column)
+            return edit;
+    return nullptr;
+}
+
+QCheckBox *WorkbenchForm::flagBox(const QString &column) const
+{
+    for (const auto &[c, box] : m_headerFlags)
+        if (c == column)
+            return box;
+    return nullptr;
+}
+
+void WorkbenchForm::showHeaderEdits()
+{
+    const bool found = m_header.found;
+    for (const auto &[column, edit] : m_headerEditors) {
+        const QString text = found ? m_header.text(column.toLatin1().constData()) : QString();
+        edit->setText(text);
+        edit->setProperty(kStored, text);
+        edit->setEnabled(found);
+    }
+    if (m_diagnosis) {
+        m_diagnosis->setText(found ? m_header.text("ZDMC00") : QString());
+        m_diagnosis->setEnabled(found);
+    }
+    for (const auto &[column, box] : m_headerFlags)
+        box->setEnabled(found && !(column == u"YXBZ00" && m_bench->settings().urgentLocked));
+    const ListState state = currentState();
+    const bool working = !m_shownSample.isEmpty() && (state == ListState::ToReview || state == ListState::Matching);
+    m_addButton->setEnabled(working);
+    m_deleteButton->setEnabled(working);
+    m_defaultButton->setEnabled(working);
+}
+
+void WorkbenchForm::writeHeaderText(const QString &column, QLineEdit *edit)
+{
+    if (!m_header.found || edit->text() == edit->property(kStored).toString())
+        return;
+    if (m_headerEdits->writeText(m_header.text("PYRQ00"), m_header.text("YBH000"), column, edit->text()))
+        edit->setProperty(kStored, edit->text());
+}
+
+void WorkbenchForm::showSampleAgain(const QString &ybh000)
+{
+    m_shownSample.clear();
+    m_samples->refresh();
+    m_count->setText(m_samples->countText());
+    if (!selectSample(ybh000))
+        refreshList();
+}
+
+void WorkbenchForm::addItems()
+{
+    const QString sample = m_results->sampleNumber();
+    const QString date = m_results->testDate();
+    const std::vector<AddableItem> items = m_items->itemsToAdd(currentInstrument(), date, sample);
+    if (items.empty())
+        return;
+    const std::optional<std::vector<AddableItem>> chosen = m_chooseItems(items);
+    if (!chosen || chosen->empty())
+        return;
+    const BusyCursor busy;
+    if (m_items->addItems(currentInstrument(), date, sample, *chosen) > 0)
+        m_results->reload();
+}
+
+void WorkbenchForm::deleteCurrent()
+{
+    const QString sample = m_results->sampleNumber();
+    const QString date = m_results->testDate();
+    if (m_lastGrid == m_sampleView) {
+        if (m_items->deleteSample(currentInstrument(), date, sample))
+            showSampleAgain(sample);
+        return;
+    }
+    const QModelIndex current = m_resultView->currentIndex();
+    if (!current.isValid())
+        return;
+    const ResultRow &row = m_results->row(current.row());
+    if (m_items->deleteItem(currentInstrument(), date, sample, row.bgxmid, row.name)) {
+        m_results->reload();
+        const int next = std::min(current.row(), m_results->rowCount() - 1);
+        if (next >= 0)
+            m_resultView->setCurrentIndex(m_results->index(next, ResultRowsModel::Result));
+    }
+}
+
+void WorkbenchForm::defaultResults()
+{
+    const BusyCursor busy;
+    if (m_items->defaultResults(currentInstrument(), m_results->testDate(), m_results->sampleNumber()) > 0)
+        m_results->reload();
+}
+
+void WorkbenchForm::editPatient()
+{
+    const QString instrument = currentInstrument();
+    if (m_header.found) {
+        const QString date = m_header.text("PYRQ00"), sample = m_header.text("YBH000");
+        if (!m_headerEdits->mayEditPatient(instrument, currentState(), date, sample))
+            return;
+        const auto answer = m_editPatient(patientDataOf(m_header), false, {});
+        if (answer && m_headerEdits->savePatient(instrument, currentState(), date, sample, answer->first))
+            showSampleAgain(sample);
+        return;
+    }
+    // No request yet: the header typed here makes the sample (the shown one, or the typed number).
+    const QString shown = m_results->sampleNumber();
+    const QString digits = shown.isEmpty() ? m_sampleNumber->text() : shown.mid(2);
+    const QString date = shown.isEmpty() ? currentDate() : m_results->testDate();
+    const auto answer = m_editPatient(PatientData {}, true, digits);
+    if (!answer)
+        return;
+    const std::optional<QString> made = m_headerEdits->createSample(instrument, date, answer->second, answer->first);
+    if (!made)
+        return;
+    // A sample typed here waits for its results under 待审核 (under 对 应 with review from matching).
+    if (!m_bench->settings().reviewFromMatching && currentState() != ListState::ToReview && currentState() != ListState::All)
+        m_states->button(int(ListState::ToReview))->setChecked(true);
+    refreshList();
+    selectSample(*made);
+}
+
+} // namespace lis::results
