@@ -96,6 +96,10 @@ inline QString specimenCollection()
 {
     return QStringLiteral("FrmJY_jybbcj"); // 检验标本采集 (specimen)
 }
+inline QString outpatientLabels()
+{
+    return QStringLiteral("frmJY_MZPRINTTXM"); // 门诊条码打印 (specimen)
+}
 } // namespace lis::forms
 
 namespace lis::actions {

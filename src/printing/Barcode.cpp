@@ -12,15 +12,6 @@ namespace lis {
 namespace {
 constexpr int kQuietZone = 10;
 
-bool isPrefix(const QString &prefix)
-{
-    if (prefix.size() != 2)
-        return false;
-    for (QChar c : prefix)
-        if (!(c.unicode() < 128 && c.isLetterOrNumber()))
-            return false;
-    return true;
-}
 // libzint 2.11 keeps the modules of a row bit-packed, least significant bit first (later versions
 // add ZBarcode_Is_Set for this).
 bool moduleIsSet(const zint_symbol *symbol, int row, int column)
@@ -77,37 +68,6 @@ bool Code128::paint(PageCanvas &canvas, const QRectF &rect) const
     for (const auto &[start, width] : bars)
         canvas.painter.fillRect(QRectF(left + double(start) * moduleDots, top, double(width) * moduleDots, height), Qt::black);
     return true;
-}
-
-QString composeBarcode(const QString &prefix, const QDate &day, qint64 serial)
-{
-    const int yearDigit = day.year() % 10;
-    return prefix + QString::number(yearDigit) + QStringLiteral("%1").arg(day.dayOfYear(), 3, 10, QLatin1Char('0'))
-        + QStringLiteral("%1").arg(serial % 10000, 4, 10, QLatin1Char('0'));
-}
-
-QString barcodeSequenceName(const QString &prefix)
-{
-    return QStringLiteral("SEQ_JY_TXM000_") + prefix.toUpper();
-}
-
-QString nextBarcode(Database &db, const QString &prefix)
-{
-    if (!isPrefix(prefix))
-        throw DbError::application(QStringLiteral("条形码类别前缀无效: %1").arg(prefix));
-    const QString sequence = barcodeSequenceName(prefix);
-    if (!db.sequenceExists(sequence))
-        db.createSequence(sequence, 1);
-    const QDate day = QDate::fromString(db.serverDate(), QStringLiteral("yyyyMMdd"));
-    for (int attempt = 0; attempt < 10000; ++attempt) {
-        const qint64 serial = db.nextval(sequence) % 10000;
-        if (serial == 0)
-            continue;
-        const QString code = composeBarcode(prefix, day, serial);
-        if (!db.firstRow(QStringLiteral("SELECT 1 FROM JY_YW0000 WHERE TXM000 = ? LIMIT 1"), { code }))
-            return code;
-    }
-    throw DbError::application(QStringLiteral("条形码类别 %1 今日的条形码已用完").arg(prefix));
 }
 
 } // namespace lis

@@ -3,6 +3,7 @@
 
 #include "core/Interaction.h"
 #include "data/Database.h"
+#include "data/procs/TubeBarcodes.h"
 #include "printing/Barcode.h"
 
 #include <QPageSize>
@@ -253,36 +254,19 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
     if (orders->empty())
         return false;
     Database &db = env.db;
-    const QString where = QStringLiteral(" WHERE YJDJH0 IN (%1) AND JGZT00 NOT IN ('3', '7') AND COALESCE(SFBZ00, '0') <> '6'")
-                              .arg(placeholders(orders->size()));
-    const auto rows
-        = db.rows(QStringLiteral("SELECT JYYWID, ZYGHID, BRID00, MZZYBZ, BBID00, TXM000, TXMQZ0, JGZT00, ZLXMJC FROM VW_JY_YW0000") + where
-                + QStringLiteral(" ORDER BY JYYWID"),
-            orderParams(*orders));
 
-    // Tubes still to number: the rows without barcode, by visit, category and specimen.
-    std::map<std::tuple<QString, QString, QString, QString>, std::vector<qint64>> tubes;
-    QStringList uncategorised;
-    bool anyLabelled = false;
-    for (const Row &r : rows) {
-        if (!r.text(QStringLiteral("TXM000")).trimmed().isEmpty()) {
-            anyLabelled = true;
-            continue;
-        }
-        if (r.text(QStringLiteral("JGZT00")) != QLatin1String("0"))
-            continue;
-        const QString prefix = r.text(QStringLiteral("TXMQZ0")).trimmed();
-        if (prefix.isEmpty()) {
-            uncategorised << r.text(QStringLiteral("ZLXMJC")).trimmed();
-            continue;
-        }
-        const QString visit
-            = r.text(QStringLiteral("MZZYBZ")) + u':' + r.text(QStringLiteral("ZYGHID")) + u':' + r.text(QStringLiteral("BRID00"));
-        tubes[{ visit, prefix, r.text(QStringLiteral("BBID00")).trimmed(), QString() }].push_back(r.integer(QStringLiteral("JYYWID")));
+    // Tubes still to number: the waiting rows without barcode, by visit, category and specimen, as
+    // SP_JY_JYTXM0 numbers them.
+    procs::TubePlan plan;
+    try {
+        plan = procs::planTubes(db, *orders);
+    } catch (const DbError &e) {
+        env.ui.error(e.engineText());
+        return false;
     }
-    if (!uncategorised.isEmpty())
-        env.ui.warn(printing::texts::label::noCategory(uncategorised.join(u'、')));
-    if (tubes.empty() && !anyLabelled) {
+    if (!plan.uncategorised.isEmpty())
+        env.ui.warn(printing::texts::label::noCategory(plan.uncategorised.join(u'、')));
+    if (plan.tubes.empty() && !plan.anyLabelled) {
         env.ui.warn(printing::texts::label::nothingToLabel());
         return false;
     }
@@ -290,13 +274,14 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
     // No transaction stays open while the labels are out (a preview or a print dialog can stay on
     // screen for minutes and would hold the whole laboratory's writes): the tube numbers are taken
     // first, the labels are printed from a trial store that is rolled back, and only when they went
-    // out are the numbers stored, in one short transaction that re-checks every row.
+    // out are the numbers stored, in one short transaction that re-checks every row. Rows numbered
+    // earlier (SP_JY_JYTXM0) and still waiting count as printed with the rest.
     try {
         std::vector<std::pair<QString, const std::vector<qint64> *>> numbered;
         {
             Transaction take(db);
-            for (const auto &[key, ids] : tubes)
-                numbered.emplace_back(nextBarcode(db, std::get<1>(key)), &ids);
+            for (const procs::TubeToNumber &tube : plan.tubes)
+                numbered.emplace_back(nextBarcode(db, tube.prefix), &tube.requests);
             take.commit();
         }
         const QString date = db.serverDate(), time = db.serverTime();
@@ -308,6 +293,12 @@ bool txmPrint(const PrintEnvironment &env, const QString &orderList, qint64 staf
                 for (qint64 id : *ids)
                     if (update.exec({ code, date, time, staffId, id }) != 1)
                         return false;
+            Params stamp { date, time, staffId };
+            stamp += orderParams(*orders);
+            db.exec(QStringLiteral("UPDATE JY_YW0000 SET JGZT00 = '1', BBCYRQ = ?, BBCYSJ = ?, BBCJR0 = ? WHERE YJDJH0 IN (%1) "
+                                   "AND JGZT00 = '0' AND TXM000 IS NOT NULL AND TXM000 <> ''")
+                        .arg(placeholders(orders->size())),
+                stamp);
             return true;
         };
         std::vector<TubeLabel> labels;

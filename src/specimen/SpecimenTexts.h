@@ -485,3 +485,279 @@ inline QString photo()
     return QStringLiteral("病人照片");
 }
 } // namespace lis::specimen::texts::collectionWindow
+
+// The outpatient barcode printing window: its messages, exactly as the user sees them.
+namespace lis::specimen::texts::outpatientLabels {
+inline QString windowTitle()
+{
+    return QStringLiteral("门诊条码打印");
+}
+inline QString noRequests()
+{
+    return QStringLiteral("该人员检验信息不存在！");
+}
+inline QString invalidCard()
+{
+    return QStringLiteral("无效卡");
+}
+inline QString printError()
+{
+    return QStringLiteral("print error");
+}
+inline QString nothingTicked()
+{
+    return QStringLiteral("请选择要打印的项目!");
+}
+inline QString badLength()
+{
+    return QStringLiteral("试管条形编码的格式不对!请检查是否输入正确！");
+}
+inline QString noCategory()
+{
+    return QStringLiteral("该项目没有分配条形码类别，请与系统管理员联系!");
+}
+inline QString wrongColour()
+{
+    return QStringLiteral("试管条形编码的颜色不对!请检查是否拿错试管！");
+}
+inline QString tubeInUse()
+{
+    return QStringLiteral("该管已占用!请检查是否拿错试管！");
+}
+inline QString clearSingleQuestion(const QString &code)
+{
+    return QStringLiteral("确定要清除条形码") + code + QStringLiteral("吗？");
+}
+inline QString clearGroupQuestion(const QString &code)
+{
+    return QStringLiteral("确定要清除小组条形码") + code + QStringLiteral("吗？");
+}
+inline QString clearTickedQuestion()
+{
+    return QStringLiteral("确定要清除选中的条形码吗？");
+}
+inline QString question()
+{
+    return QStringLiteral("询问");
+}
+inline QString hint()
+{
+    return QStringLiteral("提示");
+}
+inline QString nothingToClear()
+{
+    return QStringLiteral("请选择要清除的条码！");
+}
+inline QString alreadySignedIn()
+{
+    return QStringLiteral("该条形码已经签收了。");
+}
+inline QString invalidSignIn()
+{
+    return QStringLiteral("无效条码，请确认是否是门诊标本并且条码是否正确。");
+}
+inline QString signedIn(const QString &code, const QString &when)
+{
+    return code + QStringLiteral("采集时间为") + when;
+}
+inline QString tubeInLaboratory()
+{
+    return QStringLiteral("该样本已经送检,不能再撤销");
+}
+inline QString nothingToSave()
+{
+    return QStringLiteral("没有需要保存的条形码!");
+}
+inline QString noBarcodeOnRow()
+{
+    return QStringLiteral("该项目还没有条形码!");
+}
+inline QString noRegistration()
+{
+    return QStringLiteral("该病人没有挂号信息，不能开采血项目!");
+}
+inline QString noPatient()
+{
+    return QStringLiteral("请先输入病人的门诊号!");
+}
+inline QString bloodDrawOrdered(const QString &item)
+{
+    return QStringLiteral("已开采血项目：") + item;
+}
+inline QString deliveryListTitle()
+{
+    return QStringLiteral("送检单");
+}
+inline QString nothingToDeliver()
+{
+    return QStringLiteral("所选时间内没有待送检的标本!");
+}
+inline QString signedOff(int n)
+{
+    return QString::number(n) + QStringLiteral(" 个项目已签发");
+}
+} // namespace lis::specimen::texts::outpatientLabels
+
+// Captions of the outpatient barcode printing window.
+namespace lis::specimen::texts::outpatientLabelsWindow {
+inline QString registrationNo()
+{
+    return QStringLiteral("门诊号(&H)：");
+}
+inline QString readCard()
+{
+    return QStringLiteral("读卡(&K)");
+}
+inline QString from()
+{
+    return QStringLiteral("开始：");
+}
+inline QString to()
+{
+    return QStringLiteral("结束：");
+}
+inline QString find()
+{
+    return QStringLiteral("检索(&R)");
+}
+inline QString name()
+{
+    return QStringLiteral("姓名");
+}
+inline QString sex()
+{
+    return QStringLiteral("性别");
+}
+inline QString age()
+{
+    return QStringLiteral("年龄");
+}
+inline QString recordNo()
+{
+    return QStringLiteral("病历号");
+}
+inline QString feeClass()
+{
+    return QStringLiteral("费别");
+}
+inline QString department()
+{
+    return QStringLiteral("科别");
+}
+inline QString balance()
+{
+    return QStringLiteral("余额");
+}
+inline QString diagnosis()
+{
+    return QStringLiteral("诊断");
+}
+inline QString patientBox()
+{
+    return QStringLiteral("病人信息");
+}
+inline QString relatedItems()
+{
+    return QStringLiteral("相关采血项目");
+}
+inline QString print()
+{
+    return QStringLiteral("打印(&P)");
+}
+inline QString save()
+{
+    return QStringLiteral("保存(&S)");
+}
+inline QString cancel()
+{
+    return QStringLiteral("取消(&D)");
+}
+inline QString signOff()
+{
+    return QStringLiteral("签发(&E)");
+}
+inline QString exit()
+{
+    return QStringLiteral("退出(&X)");
+}
+inline QString deliveryPrint()
+{
+    return QStringLiteral("送检打印");
+}
+inline QString clearSingle()
+{
+    return QStringLiteral("单条清除条码");
+}
+inline QString clearGroup()
+{
+    return QStringLiteral("小组清除条码");
+}
+inline QString generateSingle()
+{
+    return QStringLiteral("单条条码生成");
+}
+inline QString generateGroup()
+{
+    return QStringLiteral("小组条码生成");
+}
+inline QString signInBox()
+{
+    return QStringLiteral("标本条形码");
+}
+inline QString colItem()
+{
+    return QStringLiteral("检验项目");
+}
+inline QString colTick()
+{
+    return QStringLiteral("采集");
+}
+inline QString colPrefix()
+{
+    return QStringLiteral("前缀");
+}
+inline QString colBarcode()
+{
+    return QStringLiteral("条形码");
+}
+inline QString colSpecimen()
+{
+    return QStringLiteral("标本");
+}
+inline QString colQuantity()
+{
+    return QStringLiteral("采集量");
+}
+inline QString colRequirement()
+{
+    return QStringLiteral("采集要求");
+}
+inline QString colAmount()
+{
+    return QStringLiteral("金额");
+}
+inline QString colDate()
+{
+    return QStringLiteral("开单日期");
+}
+inline QString colDoctor()
+{
+    return QStringLiteral("医生");
+}
+inline QString colGroup()
+{
+    return QStringLiteral("分组号");
+}
+inline QString colState()
+{
+    return QStringLiteral("状态");
+}
+inline QString waiting()
+{
+    return QStringLiteral("待打印");
+}
+inline QString printed()
+{
+    return QStringLiteral("已打印");
+}
+} // namespace lis::specimen::texts::outpatientLabelsWindow

@@ -5,6 +5,7 @@
 #include "core/ShellState.h"
 #include "specimen/ui/CollectionForm.h"
 #include "specimen/ui/PickupRuleForm.h"
+#include "specimen/ui/OutpatientLabelForm.h"
 
 namespace lis {
 
@@ -20,6 +21,10 @@ void registerSpecimen(Registry &registry)
     // "检验标本采集", for outpatient counters and wards alike.
     registry.addForm(forms::specimenCollection(), [](const FormContext &c, QWidget *parent) -> QWidget * {
         return new specimen::CollectionForm(baseFormContext(c), c.params, c.shell.healthCheckDepartment, parent);
+    });
+    // "门诊条码打印": outpatient labels printed, typed and signed in at the counter.
+    registry.addForm(forms::outpatientLabels(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        return new specimen::OutpatientLabelForm(baseFormContext(c), c.params, parent);
     });
 }
 
