@@ -99,6 +99,10 @@ protected:
                 "SELECT * FROM VW_JY_BBCJXX WHERE ZYHGHH <> '0' AND ZLXMID NOT IN (?) AND JGZT00 = '0' AND MZZYBZ = '0' AND ZYGHID = ? "
                 "ORDER BY SQRQ00 DESC, JYYWID",
                 { 0, sample.value(QStringLiteral("ZYGHID")) } },
+            { "outpatient labels: the waiting and printed requests of a patient",
+                "SELECT * FROM VW_JY_BBCJXX WHERE BRID00 = ? AND MZZYBZ = '0' AND SQRQ00 BETWEEN ? AND ? AND JGZT00 IN ('0', '1') "
+                "AND ZLXMID NOT IN (?) ORDER BY SQRQ00 DESC, COALESCE(TXM000, ''), JYYWID",
+                { sample.value(QStringLiteral("BRID00")), QStringLiteral("20260301"), QStringLiteral("20260331"), 0 } },
             { "critical values of a period",
                 "SELECT r.*, y.BRXM00, y.SQKS00 FROM JY_JYJG00 r JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
                 "WHERE r.SFCJJZ = 'Y' AND r.BGRQ00 BETWEEN ? AND ? ORDER BY r.BGRQ00, r.BGSJ00",
