@@ -100,6 +100,14 @@ inline QString outpatientLabels()
 {
     return QStringLiteral("frmJY_MZPRINTTXM"); // 门诊条码打印 (specimen)
 }
+inline QString barcodeCategories()
+{
+    return QStringLiteral("FrmJY_TMLBDY"); // 条形码类别定义 (specimen)
+}
+inline QString formulaDictionary()
+{
+    return QStringLiteral("frmJY_gsdyzd"); // 公式定义字典 (results)
+}
 } // namespace lis::forms
 
 namespace lis::actions {
@@ -150,6 +158,14 @@ inline QString pickupRules()
 inline QString qualitativeResultDictionary()
 {
     return QStringLiteral("Act_LIS_ZDWH_LBXJGZD"); // its module right lets the user change result lists
+}
+inline QString barcodeCategories()
+{
+    return QStringLiteral("Act_LIS_ZDWH_TMLBDY"); // its module right lets the user change categories and mappings
+}
+inline QString formulaDictionary()
+{
+    return QStringLiteral("Act_LIS_ZDWH_GSDYZD"); // its module right lets the user change formulas
 }
 inline QString staffRights()
 {

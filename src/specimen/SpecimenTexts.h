@@ -761,3 +761,141 @@ inline QString printed()
     return QStringLiteral("已打印");
 }
 } // namespace lis::specimen::texts::outpatientLabelsWindow
+
+// Barcode categories and the categories of each requestable item ("条形码类别定义").
+namespace lis::specimen::texts::barcodeCategories {
+inline QString windowTitle()
+{
+    return QStringLiteral("条形码类别定义");
+}
+inline QString categoryTab()
+{
+    return QStringLiteral("条形码类别");
+}
+inline QString mappingTab()
+{
+    return QStringLiteral("项目与条形码对照");
+}
+inline QString prefix()
+{
+    return QStringLiteral("前缀");
+}
+inline QString name()
+{
+    return QStringLiteral("条码名称");
+}
+inline QString description()
+{
+    return QStringLiteral("描述");
+}
+inline QString additive()
+{
+    return QStringLiteral("添加剂");
+}
+inline QString volume()
+{
+    return QStringLiteral("标本采集量");
+}
+inline QString colour()
+{
+    return QStringLiteral("颜色");
+}
+inline QString inUse()
+{
+    return QStringLiteral("使用");
+}
+inline QString specimenNote()
+{
+    return QStringLiteral("标本说明");
+}
+inline QString length()
+{
+    return QStringLiteral("条码长度");
+}
+inline QString substitute()
+{
+    return QStringLiteral("替代条码");
+}
+inline QString mapped()
+{
+    return QStringLiteral("对照");
+}
+inline QString nameEmpty()
+{
+    return QStringLiteral("条形码名称不能空!");
+}
+inline QString prefixEmpty()
+{
+    return QStringLiteral("条形码前缀不能空!");
+}
+// Barcodes are printed in Code 128's numeric set: all digits, so a prefix is two digits.
+inline QString prefixNotDigits()
+{
+    return QStringLiteral("条形码前缀必须是两位数字!");
+}
+inline QString prefixTaken()
+{
+    return QStringLiteral("条形码前缀已存在!");
+}
+inline QString substituteNotDigits()
+{
+    return QStringLiteral("替代条码必须是两位数字!");
+}
+// A category still given to items: deleting it would leave their requests with a dead prefix.
+inline QString categoryMapped(int items)
+{
+    return QStringLiteral("该条形码类别已对照%1个项目，请先取消对照再删除!").arg(items);
+}
+inline QString saveFirst()
+{
+    return QStringLiteral("请先保存当前窗体！");
+}
+inline QString notRequestable()
+{
+    return QStringLiteral("非申请项目");
+}
+inline QString categoryNotInUse()
+{
+    return QStringLiteral("该条形码类别未使用，不能对照!");
+}
+inline QString treeTitle()
+{
+    return QStringLiteral("诊疗项目");
+}
+inline QString itemSearch()
+{
+    return QStringLiteral("项目检索(&F):");
+}
+inline QString findAction()
+{
+    return QStringLiteral("项目查找定位");
+}
+inline QString findNext()
+{
+    return QStringLiteral("下一个(&N)");
+}
+inline QString findPrompt()
+{
+    return QStringLiteral("请输入查找关键字");
+}
+inline QString notFound()
+{
+    return QStringLiteral("没有找到符合条件的项目!");
+}
+inline QString itemCode()
+{
+    return QStringLiteral("编码");
+}
+inline QString itemName()
+{
+    return QStringLiteral("项目名称");
+}
+inline QString pinyin()
+{
+    return QStringLiteral("拼音码");
+}
+inline QString chooseItem()
+{
+    return QStringLiteral("请在左边选择项目");
+}
+} // namespace lis::specimen::texts::barcodeCategories

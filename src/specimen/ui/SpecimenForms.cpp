@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/Registry.h"
 #include "core/ShellState.h"
+#include "specimen/ui/BarcodeCategoryForm.h"
 #include "specimen/ui/CollectionForm.h"
 #include "specimen/ui/PickupRuleForm.h"
 #include "specimen/ui/OutpatientLabelForm.h"
@@ -25,6 +26,12 @@ void registerSpecimen(Registry &registry)
     // "门诊条码打印": outpatient labels printed, typed and signed in at the counter.
     registry.addForm(forms::outpatientLabels(), [](const FormContext &c, QWidget *parent) -> QWidget * {
         return new specimen::OutpatientLabelForm(baseFormContext(c), c.params, parent);
+    });
+    // "条形码类别定义": changing categories and their items needs the module right of its menu entry.
+    registry.addForm(forms::barcodeCategories(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        const ShellState *shell = &c.shell;
+        return new BarcodeCategoryForm(
+            baseFormContext(c), [shell] { return shell->isEnabled(actions::barcodeCategories()); }, parent);
     });
 }
 

@@ -669,7 +669,8 @@ bool DictionaryForm::mayChangePage()
 {
     if (m_mode == Mode::Browse)
         return true;
-    interaction().warn(ui::texts::dictionary::saveFirst());
+    const QString &refusal = config(0).pageRefusal;
+    interaction().warn(refusal.isEmpty() ? ui::texts::dictionary::saveFirst() : refusal);
     return false;
 }
 

@@ -69,6 +69,9 @@ struct DictionaryConfig {
     // A form with several pages takes the first page's.
     std::function<bool()> mayEdit;
     QString editRefusal;
+    // What leaving the page while editing is refused with; empty: "请先保存当前窗口！". A form with
+    // several pages takes the first page's.
+    QString pageRefusal;
 };
 
 // Editors and colours of a dictionary grid: the look-up edit for pick-list columns, a filtered
