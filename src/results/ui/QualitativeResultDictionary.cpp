@@ -4,6 +4,7 @@
 #include "core/Interaction.h"
 #include "data/DbError.h"
 #include "results/ResultsTexts.h"
+#include "results/ui/InstrumentChoice.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,15 +59,7 @@ QualitativeResultForm::QualitativeResultForm(BaseFormContext context, std::funct
     setWindowTitle(msgs::windowTitle());
     Database &db = *context.db;
 
-    auto *row = new QHBoxLayout;
-    auto *label = new QLabel(msgs::instrumentLabel(), this);
-    m_instrument = new QComboBox(this);
-    m_instrument->setObjectName(QStringLiteral("instrument"));
-    label->setBuddy(m_instrument);
-    row->addWidget(label);
-    row->addWidget(m_instrument);
-    row->addStretch(1);
-    topArea()->addLayout(row);
+    m_instrument = addInstrumentChoice(*this, msgs::instrumentLabel());
 
     m_items = new results::ListItemModel(db, this);
     m_itemGrid = new QTableView(this);
@@ -83,12 +76,6 @@ QualitativeResultForm::QualitativeResultForm(BaseFormContext context, std::funct
     keepColumnWidths(m_itemGrid, QStringLiteral("items"));
     topArea()->addWidget(new QLabel(msgs::resultsLabel(), this));
 
-    try {
-        for (const auto &i : results::activeInstruments(db))
-            m_instrument->addItem(i.caption, i.code);
-    } catch (const DbError &e) {
-        interaction().error(core::texts::tableModel::databaseRefused(e));
-    }
     connect(m_instrument, &QComboBox::currentIndexChanged, this, [this] { chooseInstrument(m_instrument->currentData().toString()); });
     connect(m_itemGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex &current) { showItem(current.row()); });

@@ -5,6 +5,7 @@
 #include "core/Parameters.h"
 #include "core/Registry.h"
 #include "core/ShellState.h"
+#include "results/ui/FormulaDictionaryForm.h"
 #include "results/ui/InstrumentDictionary.h"
 #include "results/ui/QualitativeResultDictionary.h"
 #include "results/ui/WorkbenchForm.h"
@@ -26,6 +27,12 @@ void registerResults(Registry &registry)
         const ShellState *shell = &c.shell;
         return new QualitativeResultForm(
             baseFormContext(c), [shell] { return shell->isEnabled(actions::qualitativeResultDictionary()); }, parent);
+    });
+    // The formulas of the calculated items; changing them needs the module right of the menu entry.
+    registry.addForm(forms::formulaDictionary(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        const ShellState *shell = &c.shell;
+        return new FormulaDictionaryForm(
+            baseFormContext(c), [shell] { return shell->isEnabled(actions::formulaDictionary()); }, parent);
     });
     // The result workbench, with the laboratory's switches and this workstation's tube maker prefix.
     registry.addForm(forms::resultWorkbench(), [](const FormContext &c, QWidget *parent) -> QWidget * {
