@@ -179,6 +179,23 @@ FirstLoginSettings readFirstLoginIni(const QString &configDir)
     return s;
 }
 
+WorkstationSettings workstationSettings(const LisSettings &lis)
+{
+    WorkstationSettings w;
+    w.takePhoto = lis.sfjybrtx.trimmed().toUpper() == QLatin1String("Y");
+    w.counter.callerType = lis.hjqlx.trimmed();
+    bool ok = false;
+    const qint64 machine = lis.dnjqdz.trimmed().toLongLong(&ok);
+    w.counter.machine = ok ? machine : -1;
+    if (!lis.ckztsj.trimmed().isEmpty())
+        w.counter.closingTime = lis.ckztsj.trimmed();
+    w.counter.keptTickets = lis.xckxsrs.trimmed();
+    const int interval = lis.thhjsjjg.trimmed().toInt(&ok);
+    if (ok)
+        w.counter.callInterval = interval;
+    return w;
+}
+
 AppConfig loadConfig(const QString &configDir)
 {
     AppConfig c;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Workstation.h"
+
 #include <QString>
 
 namespace lis {
@@ -132,6 +134,8 @@ LoginSettings readLoginIni(const QString &configDir);
 // Reads Lis.INI and Login.INI [LIS].
 LisSettings readLisIni(const QString &configDir);
 FirstLoginSettings readFirstLoginIni(const QString &configDir);
+// What of Lis.INI the windows use (photo on collection, the collection counter), typed.
+WorkstationSettings workstationSettings(const LisSettings &lis);
 AppConfig loadConfig(const QString &configDir);
 
 // The configuration folder from the command line: "--config-dir DIR" or "--config-dir=DIR";

@@ -85,4 +85,10 @@ OpenDecision decideOpen(const Registry &registry, const QString &formName, const
     return d;
 }
 
+void Registry::addExitHandler(ExitHandler handler)
+{
+    if (handler)
+        m_exitHandlers.push_back(std::move(handler));
+}
+
 } // namespace lis

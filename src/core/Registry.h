@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -86,9 +87,16 @@ public:
 
     static QString formKey(const QString &name) { return name.trimmed().toUpper(); }
 
+    // Work a feature does when the program ends, after every child window has closed and before
+    // the session log closes (a collection counter closing its queue). Run in registration order.
+    using ExitHandler = std::function<void(const FormContext &context)>;
+    void addExitHandler(ExitHandler handler);
+    const std::vector<ExitHandler> &exitHandlers() const { return m_exitHandlers; }
+
 private:
     QHash<QString, Form> m_forms;
     QHash<QString, Handler> m_actions;
+    std::vector<ExitHandler> m_exitHandlers;
 };
 
 // What the opener does with a form name (ChildShow).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Workstation.h"
+
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -41,6 +43,7 @@ struct ShellState {
     bool photoPermission = false; // Act_LIS_CKBRTX enabled: patient photographs may be viewed
     QString skin = QStringLiteral("无");
     qint64 serverClockOffsetMs = 0; // server clock minus workstation clock at creation
+    WorkstationSettings workstation; // from Lis.INI, read at start
 
     bool isEnabled(const QString &action) const { return enabledActions.contains(action); }
 };

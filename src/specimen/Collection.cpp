@@ -757,6 +757,16 @@ SaveOutcome Collection::save(Interaction &ui, const SaveOptions &options)
     return out;
 }
 
+QByteArray Collection::photo(int index)
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return {};
+    const auto row = m_db.firstRow(QStringLiteral("SELECT p.EPHOTO FROM JY_YW0000 y JOIN JY_BRXMPC p ON p.PICID0 = y.PICID0 "
+                                                  "WHERE y.JYYWID = ?"),
+        { m_rows[size_t(index)].requestId });
+    return row ? row->value(QStringLiteral("EPHOTO")).toByteArray() : QByteArray();
+}
+
 void Collection::storePhoto(SaveOutcome &out)
 {
     const PatientCamera::Still still = m_camera->capture();

@@ -2,6 +2,7 @@
 
 #include "specimen/CollectionDevices.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -194,6 +195,10 @@ public:
 
     // The rows' orders as the pickup voucher takes them: "0" when none, else comma-joined.
     QString orderList(const SaveOutcome &saved) const;
+
+    // The patient photo stored with the request row at `index` when it was collected (JPEG bytes of
+    // JY_BRXMPC.EPHOTO); empty when it has none.
+    QByteArray photo(int index);
 
 private:
     void loadHeader(const PatientListRow &row);

@@ -271,4 +271,94 @@ std::vector<QueueTicket> CollectionQueue::tickets()
     return out;
 }
 
+bool CollectionQueue::isOpen()
+{
+    const auto c = counterRow();
+    return c && (c->state == u"0" || c->state == u"1");
+}
+
+bool CollectionQueue::start(int target, const QString &closingTime)
+{
+    if (!hasCounter() || !beforeClosingTime(m_db, closingTime))
+        return false;
+    open();
+    fill(target);
+    return true;
+}
+
+bool CollectionQueue::tick(int target, const QString &closingTime)
+{
+    if (!beforeClosingTime(m_db, closingTime)) {
+        pause();
+        return false;
+    }
+    fill(target);
+    return true;
+}
+
+void CollectionQueue::closeAtExit(Interaction &ui)
+{
+    if (isOpen())
+        close(ui);
+}
+
+void QueueTicketModel::setTickets(std::vector<QueueTicket> tickets)
+{
+    beginResetModel();
+    m_tickets = std::move(tickets);
+    endResetModel();
+}
+
+int QueueTicketModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_tickets.size());
+}
+
+int QueueTicketModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant QueueTicketModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
+        return {};
+    const QueueTicket &t = m_tickets[size_t(index.row())];
+    if (role == Qt::DisplayRole) {
+        switch (Column(index.column())) {
+        case CounterName:
+            return t.counterName;
+        case Number:
+            return t.number;
+        case PatientName:
+            return t.patientName;
+        case State:
+            return t.stateText;
+        case ColumnCount:
+            break;
+        }
+    }
+    if (role == Qt::TextAlignmentRole && (index.column() == Number || index.column() == State))
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant QueueTicketModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case CounterName:
+        return texts::queue::counterColumn();
+    case Number:
+        return texts::queue::numberColumn();
+    case PatientName:
+        return texts::queue::patientColumn();
+    case State:
+        return texts::queue::stateColumn();
+    default:
+        return {};
+    }
+}
+
 } // namespace lis::specimen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -68,6 +69,20 @@ public:
     // The counter's tickets that are not done.
     std::vector<QueueTicket> tickets();
 
+    // Whether the counter takes new tickets (state 0 or 1).
+    bool isOpen();
+    // The collection window is shown: before the closing time the counter opens and is filled to
+    // `target`. Returns whether it opened.
+    bool start(int target, const QString &closingTime);
+    // The queue timer: before the closing time the open counter is topped up to `target`; once the
+    // closing time has passed it is paused (the tickets it holds stay). Returns whether the closing
+    // time still lies ahead.
+    bool tick(int target, const QString &closingTime);
+    // The program ends: a counter the collection window left open is closed as the window would
+    // close it (the question included); a counter already closed is left alone, so the clerk is not
+    // asked twice.
+    void closeAtExit(Interaction &ui);
+
 private:
     struct CounterRow {
         qint64 number = 0;
@@ -83,6 +98,25 @@ private:
     Database &m_db;
     qint64 m_machine;
     int m_callInterval;
+};
+
+// The panel 排队叫号信息: the tickets a counter holds, read-only.
+class QueueTicketModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { CounterName, Number, PatientName, State, ColumnCount };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setTickets(std::vector<QueueTicket> tickets);
+    const std::vector<QueueTicket> &tickets() const { return m_tickets; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<QueueTicket> m_tickets;
 };
 
 } // namespace lis::specimen

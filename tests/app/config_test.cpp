@@ -112,6 +112,31 @@ TEST(AppConfig, SiteFilesWrittenOnWindowsAreReadAsWindowsReadsThem)
     EXPECT_EQ(c.login.bqyzcflj, QStringLiteral("\\\\srv\\bq"));
 }
 
+// What the windows get of Lis.INI: the photo switch and the collection counter, typed; a counter
+// count that is not a number (the default "N") leaves the number to the server's limit.
+TEST(AppConfig, TheCollectionCounterAndPhotoSettingsReachTheWindowsTyped)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("Lis.INI")),
+        "[YQSZ]\nSFJYBRTX=y\n[HJPZ]\nHJQLX=4\nDNJQDZ=12\nCKZTSJ=17:30:00\nXCKXSRS=3\nTHHJSJJG=20\n");
+    const WorkstationSettings w = workstationSettings(loadConfig(dir.path()).lis);
+    EXPECT_TRUE(w.takePhoto);
+    EXPECT_TRUE(w.counter.runsCounter());
+    EXPECT_EQ(w.counter.machine, 12);
+    EXPECT_EQ(w.counter.closingTime, QStringLiteral("17:30:00"));
+    EXPECT_EQ(w.counter.targetCount(), 3);
+    EXPECT_EQ(w.counter.callInterval, 20);
+
+    QTemporaryDir empty;
+    const WorkstationSettings d = workstationSettings(loadConfig(empty.path()).lis);
+    EXPECT_FALSE(d.takePhoto);
+    EXPECT_FALSE(d.counter.runsCounter());
+    EXPECT_EQ(d.counter.machine, -1);
+    EXPECT_EQ(d.counter.closingTime, QStringLiteral("23:59:59"));
+    EXPECT_EQ(d.counter.targetCount(), std::numeric_limits<int>::max());
+    EXPECT_EQ(d.counter.callInterval, 10);
+}
+
 TEST(AppConfig, UnreadableFilesGiveTheDefaults)
 {
     QTemporaryDir dir;

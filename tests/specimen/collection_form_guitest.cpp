@@ -1,10 +1,17 @@
 #include "SpecimenWindowTest.h"
 
+#include "data/procs/QueueTickets.h"
 #include "printing/PrintDocument.h"
 #include "specimen/SpecimenTexts.h"
 #include "specimen/ui/CollectionForm.h"
+#include "specimen/ui/QueuePanel.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -128,6 +135,75 @@ TEST_F(CollectionFormTest, TheUncollectedListGoesToThePrinterAndTheWindowFitsThe
     EXPECT_FALSE(sink.pages.empty());
     EXPECT_LE(form->minimumSizeHint().width(), 1366);
     EXPECT_LE(form->minimumSizeHint().height(), 700);
+    // Not a collection counter: no queue, no panel, no stop box.
+    EXPECT_EQ(form->queue(), nullptr);
+    EXPECT_FALSE(form->queuePanel()->isVisible());
+    EXPECT_FALSE(form->stopBox()->isVisible());
+}
+
+// The demo's counter 1 on machine 1 (Lis.INI HJPZ): shown, the window opens the counter and takes
+// tickets; 下一位 and 重呼 work from the panel; 停止是否有效 closes and reopens the counter; closing
+// the window asks whether to clear the queue.
+TEST_F(CollectionFormTest, ACollectionCounterRunsItsQueueFromThePanel)
+{
+    procs::issueQueueTickets(db(), 5, 1);
+    app.config.lis.hjqlx = QStringLiteral("4");
+    app.config.lis.dnjqdz = QStringLiteral("1");
+    app.config.lis.xckxsrs = QStringLiteral("3");
+    CollectionForm *form = openCollection();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->queue(), nullptr);
+    QueuePanel *panel = form->queuePanel();
+    QAbstractItemModelTester tester(panel->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto counter = [&](const char *state) {
+        return cell(QStringLiteral("SELECT COUNT(*) FROM JY_PDJHB0 WHERE CYCKBH = 1 AND JHBZ00 = ?"), { QString::fromLatin1(state) });
+    };
+    const int held = std::min(3, procs::SF_JY_PDJHRS(db(), 1));
+    EXPECT_EQ(cell(QStringLiteral("SELECT ZT0000 FROM BM_CKBM00 WHERE CKBH00 = 1")), QStringLiteral("0"));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(form->stopBox()->isVisible());
+    EXPECT_TRUE(form->queueTimer()->isActive());
+    EXPECT_EQ(form->queueTimer()->interval(), 3000);
+    ASSERT_EQ(panel->model()->rowCount(), held);
+    EXPECT_EQ(panel->model()->index(0, QueueTicketModel::CounterName).data().toString(), QStringLiteral("采血1号窗口"));
+    EXPECT_EQ(panel->model()->index(0, QueueTicketModel::Number).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(panel->model()->index(0, QueueTicketModel::State).data().toString(), texts::queue::collecting());
+    EXPECT_FALSE(panel->model()->index(0, QueueTicketModel::PatientName).data().toString().isEmpty());
+    EXPECT_EQ(panel->nextButton()->text(), QStringLiteral("下一位(&N)"));
+    EXPECT_EQ(panel->callAgainButton()->text(), QStringLiteral("重呼(&H)"));
+
+    // 重呼: the ticket at the counter is called again.
+    db().exec(QStringLiteral("UPDATE JY_PDJHB0 SET JHCS00 = 4 WHERE CYCKBH = 1"));
+    QTest::mouseClick(panel->callAgainButton(), Qt::LeftButton);
+    EXPECT_EQ(cell(QStringLiteral("SELECT JHCS00 FROM JY_PDJHB0 WHERE DLH000 = '1'")), QStringLiteral("0"));
+    // 下一位: ticket 1 is done, ticket 2 comes to the counter.
+    QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(cell(QStringLiteral("SELECT JHBZ00 FROM JY_PDJHB0 WHERE DLH000 = '1'")), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT JHBZ00 FROM JY_PDJHB0 WHERE DLH000 = '2'")), QStringLiteral("1"));
+    EXPECT_EQ(panel->model()->index(0, QueueTicketModel::Number).data().toString(), QStringLiteral("2"));
+
+    // Stopped, the counter closes and the timer takes nothing; unticked, it opens again.
+    form->stopBox()->click();
+    EXPECT_EQ(cell(QStringLiteral("SELECT ZT0000 FROM BM_CKBM00 WHERE CKBH00 = 1")), QStringLiteral("2"));
+    const QString waiting = cell(QStringLiteral("SELECT COUNT(*) FROM JY_PDJHB0 WHERE JHBZ00 = '0'"));
+    form->queueTick();
+    EXPECT_EQ(cell(QStringLiteral("SELECT COUNT(*) FROM JY_PDJHB0 WHERE JHBZ00 = '0'")), waiting);
+    EXPECT_EQ(cell(QStringLiteral("SELECT ZT0000 FROM BM_CKBM00 WHERE CKBH00 = 1")), QStringLiteral("2"));
+    form->stopBox()->click();
+    EXPECT_EQ(cell(QStringLiteral("SELECT ZT0000 FROM BM_CKBM00 WHERE CKBH00 = 1")), QStringLiteral("0"));
+    EXPECT_EQ(panel->model()->rowCount(), held);
+
+    // Closing the window closes the counter; yes sends the called and prepared tickets back.
+    ui.messages.clear();
+    ui.answers = { true };
+    window->mdiArea()->closeAllSubWindows();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("是否要清空等待队列！"));
+    EXPECT_EQ(ui.messages.back().caption, QStringLiteral("询问"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT ZT0000 FROM BM_CKBM00 WHERE CKBH00 = 1")), QStringLiteral("2"));
+    EXPECT_EQ(counter("3"), QStringLiteral("0"));
+    EXPECT_EQ(counter("8"), QStringLiteral("0"));
+    EXPECT_EQ(counter("1"), QStringLiteral("0"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "specimen/CollectionQueue.h"
 #include "specimen/SpecimenTexts.h"
 
+#include <QAbstractItemModelTester>
 #include <QMap>
 #include <atomic>
 #include <thread>
@@ -234,6 +235,96 @@ TEST_F(CollectionQueueTest, ClosingTimeIsReadOnTheServerClock)
     EXPECT_FALSE(CollectionQueue::beforeClosingTime(db(), QStringLiteral("09:30:00")));
     EXPECT_FALSE(CollectionQueue::beforeClosingTime(db(), QStringLiteral("08:00:00")));
     EXPECT_TRUE(CollectionQueue::beforeClosingTime(db(), QStringLiteral("no time")));
+}
+
+// The window's life: shown before the closing time it opens and fills the counter; the timer tops
+// it up; the first tick after the closing time pauses it, and the tickets it holds stay until the
+// clerk moves them on.
+TEST_F(CollectionQueueTest, TheTimerFillsBeforeTheClosingTimeAndPausesAfterIt)
+{
+    for (int i = 1; i <= 6; ++i)
+        ticket(i, QByteArray::number(i).constData(), i % 4 + 1);
+    CollectionQueue q(db(), kMachineA);
+    EXPECT_FALSE(q.start(3, QStringLiteral("09:00:00"))) << "shown after the closing time";
+    EXPECT_EQ(counterState(kCounterA), QStringLiteral("2"));
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_TRUE(q.tickets().empty());
+
+    EXPECT_TRUE(q.start(2, QStringLiteral("17:00:00")));
+    EXPECT_TRUE(q.isOpen());
+    EXPECT_EQ(states(), (States { { "1", "1@1" }, { "2", "3@1" }, { "3", "0" }, { "4", "0" }, { "5", "0" }, { "6", "0" } }));
+    EXPECT_TRUE(q.tick(3, QStringLiteral("17:00:00")));
+    EXPECT_EQ(states().value(QStringLiteral("3")), QStringLiteral("8@1"));
+
+    db().pinServerNow(QDateTime(QDate(2026, 12, 13), QTime(17, 0, 0)));
+    EXPECT_FALSE(q.tick(4, QStringLiteral("17:00:00")));
+    EXPECT_EQ(counterState(kCounterA), QStringLiteral("2"));
+    EXPECT_FALSE(q.tick(4, QStringLiteral("17:00:00")));
+    EXPECT_EQ(states(), (States { { "1", "1@1" }, { "2", "3@1" }, { "3", "8@1" }, { "4", "0" }, { "5", "0" }, { "6", "0" } }))
+        << "a paused counter takes no new ticket and keeps its own";
+    q.nextPatient();
+    EXPECT_EQ(states(), (States { { "1", "2@1" }, { "2", "1@1" }, { "3", "3@1" }, { "4", "0" }, { "5", "0" }, { "6", "0" } }));
+    EXPECT_FALSE(q.start(3, QStringLiteral("17:00:00"))) << "reopening the window after hours does not reopen the counter";
+    EXPECT_EQ(counterState(kCounterA), QStringLiteral("2"));
+}
+
+// At program exit only a counter still open is closed: one the window already closed (its question
+// answered) is not asked about again.
+TEST_F(CollectionQueueTest, ProgramExitClosesOnlyACounterLeftOpen)
+{
+    for (int i = 1; i <= 3; ++i)
+        ticket(i, QByteArray::number(i).constData(), i);
+    CollectionQueue q(db(), kMachineA);
+    q.open();
+    q.fill(3);
+    {
+        test::ScriptedInteraction ui;
+        ui.answers = { false };
+        q.close(ui);
+        EXPECT_EQ(ui.messages.size(), 1u);
+    }
+    {
+        test::ScriptedInteraction ui;
+        q.closeAtExit(ui);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(states(), (States { { "1", "1@1" }, { "2", "3@1" }, { "3", "8@1" } }));
+    }
+    q.open();
+    {
+        test::ScriptedInteraction ui;
+        ui.answers = { true };
+        q.closeAtExit(ui);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, texts::queue::clearQueueQuestion());
+        EXPECT_EQ(counterState(kCounterA), QStringLiteral("2"));
+        EXPECT_EQ(states(), (States { { "1", "2@1" }, { "2", "0" }, { "3", "0" } }));
+    }
+}
+
+TEST_F(CollectionQueueTest, ThePanelModelListsTheCountersTickets)
+{
+    ticket(1, "7", 1);
+    ticket(2, "8", 2);
+    ticket(3, "9", 3);
+    CollectionQueue q(db(), kMachineA);
+    q.open();
+    q.fill(3);
+    QueueTicketModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setTickets(q.tickets());
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 4);
+    const QStringList headers { QStringLiteral("窗口名称"), QStringLiteral("排队号"), QStringLiteral("病人姓名"), QStringLiteral("状态") };
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), headers[c]);
+    // At the counter, called, prepared.
+    const QStringList expected[] = { { "采血1号窗口", "7", "张三", "采集" }, { "采血1号窗口", "8", "李四", "采集" },
+        { "采血1号窗口", "9", "王五", "准备" } };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(model.index(r, c).data().toString(), expected[r][c]) << r << "," << c;
+    model.setTickets({});
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(CollectionQueueTest, IssuedTicketsContinueTodaysNumbersAndAreTakenInOrder)

@@ -77,6 +77,8 @@ MainWindow::MainWindow(AppContext &app, Registry registry, MainWindowHooks hooks
     buildNotificationBox();
     buildWindowTabs();
 
+    m_state.workstation = workstationSettings(m_app.config.lis);
+
     // The clock of the status bar follows the server: its offset is measured once, here.
     if (m_app.isConnected()) {
         try {
@@ -898,6 +900,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_idleTimer->stop();
     m_noticeTimer->stop();
     if (!m_closing) {
+        try {
+            if (m_app.isConnected())
+                for (const Registry::ExitHandler &onExit : m_registry.exitHandlers())
+                    onExit(formContext());
+        } catch (const DbError &e) {
+            reportDbError(e);
+        }
         try {
             if (m_hooks.closeSession)
                 m_hooks.closeSession();

@@ -7,13 +7,17 @@
 #include "printing/LabelPrinting.h"
 #include "specimen/SpecimenTexts.h"
 #include "specimen/ui/PreviewPrintSink.h"
+#include "specimen/ui/QueuePanel.h"
 #include "ui/ui/BusyCursor.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -55,7 +61,8 @@ QString dateText(const QDate &d)
 
 } // namespace
 
-CollectionForm::CollectionForm(BaseFormContext context, const Parameters &params, bool healthCheckDepartment, QWidget *parent)
+CollectionForm::CollectionForm(BaseFormContext context, const Parameters &params, bool healthCheckDepartment, QWidget *parent,
+    const WorkstationSettings &station, bool photoPermission)
     : BaseForm(forms::specimenCollection(), context, parent)
     , m_db(*context.db)
     , m_params(params)
@@ -66,7 +73,13 @@ CollectionForm::CollectionForm(BaseFormContext context, const Parameters &params
     m_ownSink = std::make_unique<PreviewPrintSink>(this);
     m_sink = m_ownSink.get();
     setWindowTitle(msg::windowTitle());
-    m_collection = std::make_unique<Collection>(m_db, *context.session, params, CollectionSettings::read(m_db, params));
+    m_station = station;
+    m_photoPermission = photoPermission;
+    CollectionSettings settings = CollectionSettings::read(m_db, params);
+    settings.takePhoto = station.takePhoto;
+    m_collection = std::make_unique<Collection>(m_db, *context.session, params, std::move(settings));
+    if (station.counter.runsCounter())
+        m_queue = std::make_unique<CollectionQueue>(m_db, station.counter.machine, station.counter.callInterval);
     m_patients = new PatientListModel(this);
     m_rows = new CollectionRowsModel(*m_collection, this);
     m_rows->setReturnedColour(palette().color(QPalette::Button));
@@ -89,6 +102,13 @@ CollectionForm::CollectionForm(BaseFormContext context, const Parameters &params
     connect(m_prefixTimer, &QTimer::timeout, this, [this] { m_serialPrefix->setText(m_collection->pickupPrefixName()); });
     m_prefixTimer->start();
     connect(m_rows, &CollectionRowsModel::ticksChanged, this, &CollectionForm::showAmounts);
+    connect(m_requestView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CollectionForm::showPhoto);
+
+    // The counter is topped up every three seconds while the window is open.
+    m_queueTimer = new QTimer(this);
+    m_queueTimer->setObjectName(QStringLiteral("TimerQueue"));
+    m_queueTimer->setInterval(3 * 1000);
+    connect(m_queueTimer, &QTimer::timeout, this, &CollectionForm::queueTick);
     showSerial();
     search();
 }
@@ -190,6 +210,7 @@ QWidget *CollectionForm::buildLeft()
     m_photo->setMinimumHeight(120);
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->setVisible(m_collection->settings().takePhoto);
+    m_photo->installEventFilter(this);
     v->addWidget(m_photo);
 
     connect(find, &QPushButton::clicked, this, &CollectionForm::search);
@@ -253,7 +274,15 @@ QWidget *CollectionForm::buildRight()
     g->addWidget(diagnosis, 2, 5, 1, 5);
     for (int c = 1; c < 10; c += 2)
         g->setColumnStretch(c, 1);
-    v->addWidget(box);
+    // The counter's tickets beside the patient box: the clerk sees who is called next while working.
+    auto *top = new QHBoxLayout;
+    top->addWidget(box, 1);
+    m_queuePanel = new QueuePanel(panel);
+    m_queuePanel->setVisible(false);
+    connect(m_queuePanel, &QueuePanel::nextRequested, this, &CollectionForm::nextInQueue);
+    connect(m_queuePanel, &QueuePanel::callAgainRequested, this, &CollectionForm::callAgain);
+    top->addWidget(m_queuePanel);
+    v->addLayout(top);
 
     // Filter, barcode, amounts and pickup serial on one line.
     auto *line = new QHBoxLayout;
@@ -330,6 +359,10 @@ QWidget *CollectionForm::buildRight()
     legends->addWidget(m_draw);
     legends->addWidget(countLabel);
     legends->addWidget(m_drawCount);
+    m_stop = new QCheckBox(w::stopValid(), panel);
+    m_stop->setVisible(m_queue != nullptr);
+    connect(m_stop, &QCheckBox::toggled, this, &CollectionForm::stopToggled);
+    legends->addWidget(m_stop);
     connect(m_draw, &QCheckBox::toggled, this, &CollectionForm::showAmounts);
     connect(m_drawCount, qOverload<int>(&QSpinBox::valueChanged), this, &CollectionForm::showAmounts);
     v->addLayout(legends);
@@ -533,6 +566,8 @@ void CollectionForm::save()
         }
     }
     search();
+    if (!out.photoMessage.isEmpty())
+        m_photo->setText(out.photoMessage);
     m_barcode->setFocus();
 }
 
@@ -590,8 +625,157 @@ void CollectionForm::readCard()
     if (patient <= 0)
         return;
     m_cardPatient = patient;
+    if (m_queue) {
+        queueCall([&] { m_queue->markCardRead(patient); });
+        showTickets();
+    }
     search();
     m_cardPatient = 0;
+}
+
+void CollectionForm::showEvent(QShowEvent *event)
+{
+    BaseForm::showEvent(event);
+    if (!m_queueStarted) {
+        m_queueStarted = true;
+        startQueue();
+    }
+}
+
+void CollectionForm::closeEvent(QCloseEvent *event)
+{
+    BaseForm::closeEvent(event);
+    if (!event->isAccepted() || !m_queue || m_queueClosed)
+        return;
+    // The window goes: the counter closes; the clerk decides whether its tickets go back to waiting.
+    m_queueClosed = true;
+    m_queueTimer->stop();
+    queueCall([&] { m_queue->close(ui()); });
+}
+
+bool CollectionForm::queueCall(const std::function<void()> &operation)
+{
+    m_inQueueCall = true;
+    try {
+        operation();
+    } catch (const DbError &e) {
+        m_inQueueCall = false;
+        // A queue that cannot reach the database stops calling rather than repeat the error.
+        m_queueTimer->stop();
+        ui().error(e.engineText());
+        return false;
+    }
+    m_inQueueCall = false;
+    return true;
+}
+
+void CollectionForm::startQueue()
+{
+    if (!m_queue)
+        return;
+    bool opened = false;
+    if (!m_stop->isChecked())
+        queueCall([&] { opened = m_queue->start(m_station.counter.targetCount(), m_station.counter.closingTime); });
+    if (opened)
+        m_queueTimer->start();
+    showTickets();
+}
+
+void CollectionForm::stopToggled(bool stopped)
+{
+    if (!m_queue || m_queueClosed)
+        return;
+    if (stopped) {
+        queueCall([&] { m_queue->pause(); });
+        showTickets();
+        return;
+    }
+    startQueue();
+}
+
+void CollectionForm::queueTick()
+{
+    // A tick that falls while the clerk answers a question, or inside another queue step, waits for
+    // the next one.
+    if (!m_queue || m_inQueueCall || QApplication::activeModalWidget())
+        return;
+    queueCall([&] { m_queue->tick(m_station.counter.targetCount(), m_station.counter.closingTime); });
+    showTickets();
+}
+
+void CollectionForm::nextInQueue()
+{
+    if (!m_queue)
+        return;
+    queueCall([&] { m_queue->nextPatient(); });
+    showTickets();
+}
+
+void CollectionForm::callAgain()
+{
+    if (!m_queue)
+        return;
+    queueCall([&] { m_queue->callAgain(); });
+    showTickets();
+}
+
+void CollectionForm::showTickets()
+{
+    std::vector<QueueTicket> tickets;
+    if (m_queue)
+        queueCall([&] { tickets = m_queue->tickets(); });
+    const bool any = !tickets.empty();
+    m_queuePanel->setTickets(std::move(tickets));
+    m_queuePanel->setVisible(any);
+}
+
+void CollectionForm::showPhoto()
+{
+    if (!m_collection->settings().takePhoto)
+        return;
+    QPixmap picture;
+    if (m_photoPermission) {
+        const QModelIndex at = m_requestView->currentIndex();
+        if (at.isValid())
+            picture.loadFromData(m_collection->photo(at.row()));
+    }
+    if (picture.isNull()) {
+        m_photo->setPixmap({});
+        m_photo->setText(w::photo());
+        return;
+    }
+    m_photo->setPixmap(picture.scaled(m_photo->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void CollectionForm::viewPhoto()
+{
+    const QModelIndex at = m_requestView->currentIndex();
+    if (!m_photoPermission || !at.isValid())
+        return;
+    QPixmap picture;
+    if (!picture.loadFromData(m_collection->photo(at.row())))
+        return;
+    auto *view = new QDialog(this);
+    view->setObjectName(QStringLiteral("PhotoView"));
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowTitle(w::photo());
+    auto *label = new QLabel(view);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(picture.width() > 1000 || picture.height() > 700
+            ? picture.scaled(QSize(1000, 700), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : picture);
+    auto *layout = new QVBoxLayout(view);
+    layout->addWidget(label);
+    view->show();
+}
+
+bool CollectionForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_photo && event->type() == QEvent::MouseButtonDblClick) {
+        viewPhoto();
+        return true;
+    }
+    return BaseForm::eventFilter(watched, event);
 }
 
 } // namespace lis::specimen

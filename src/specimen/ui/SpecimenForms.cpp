@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/Registry.h"
 #include "core/ShellState.h"
+#include "specimen/CollectionQueue.h"
 #include "specimen/ui/BarcodeCategoryForm.h"
 #include "specimen/ui/CollectionForm.h"
 #include "specimen/ui/PickupRuleForm.h"
@@ -21,7 +22,15 @@ void registerSpecimen(Registry &registry)
     });
     // "检验标本采集", for outpatient counters and wards alike.
     registry.addForm(forms::specimenCollection(), [](const FormContext &c, QWidget *parent) -> QWidget * {
-        return new specimen::CollectionForm(baseFormContext(c), c.params, c.shell.healthCheckDepartment, parent);
+        return new specimen::CollectionForm(
+            baseFormContext(c), c.params, c.shell.healthCheckDepartment, parent, c.shell.workstation, c.shell.photoPermission);
+    });
+    // A collection counter left open (the window closes it itself) is closed when the program ends.
+    registry.addExitHandler([](const FormContext &c) {
+        const CounterSettings &counter = c.shell.workstation.counter;
+        if (!counter.runsCounter() || !c.isConnected())
+            return;
+        specimen::CollectionQueue(c.database(), counter.machine, counter.callInterval).closeAtExit(c.ui);
     });
     // "门诊条码打印": outpatient labels printed, typed and signed in at the counter.
     registry.addForm(forms::outpatientLabels(), [](const FormContext &c, QWidget *parent) -> QWidget * {
