@@ -520,4 +520,30 @@ TEST_F(CollectionTest, APhotoWithoutACameraLeavesTheCollectionSavedAndSaysWhy)
     EXPECT_EQ(withPhoto.orderList({}), QStringLiteral("0"));
 }
 
+// A camera that gives a still: the photo is stored with the collected rows and read back for the
+// row (the window's photo panel and its double-click view); a row without one gives nothing.
+TEST_F(CollectionTest, AStoredPhotoIsReadBackForTheCollectedRow)
+{
+    struct StillCamera : PatientCamera {
+        Still capture() override { return { true, QByteArray("\xFF\xD8jpeg bytes\xFF\xD9", 14), {} }; }
+    } camera;
+    order(kVisit1, kLiver);
+    CollectionSettings s = open(db())->settings();
+    s.takePhoto = true;
+    Parameters p = Parameters::fromPairs({});
+    Collection withPhoto(db(), session, p, s);
+    withPhoto.setDevices(nullptr, nullptr, &camera);
+    choose(withPhoto, kVisit1);
+    ASSERT_FALSE(withPhoto.rows().empty());
+    EXPECT_TRUE(withPhoto.photo(0).isEmpty()) << "not collected yet";
+    withPhoto.scan(ui, QStringLiteral("2000000001"));
+    const SaveOutcome out = withPhoto.save(ui, {});
+    ASSERT_TRUE(out.saved);
+    EXPECT_TRUE(out.photoMessage.isEmpty());
+    withPhoto.setFilter(ListFilter::Collected);
+    ASSERT_FALSE(withPhoto.rows().empty());
+    EXPECT_EQ(withPhoto.photo(0), QByteArray("\xFF\xD8jpeg bytes\xFF\xD9", 14));
+    EXPECT_TRUE(withPhoto.photo(99).isEmpty());
+}
+
 } // namespace

@@ -27,9 +27,15 @@ QueuePanel::QueuePanel(QWidget *parent)
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(QueueTicketModel::CounterName, 96);
-    m_grid->setColumnWidth(QueueTicketModel::Number, 56);
-    m_grid->setColumnWidth(QueueTicketModel::PatientName, 72);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every column in sight: the clerk reads number, name and state at a glance.
+    const int widths[] = { 92, 52, 70, 44 };
+    int total = 2 * m_grid->frameWidth();
+    for (int c = 0; c < QueueTicketModel::ColumnCount; ++c) {
+        m_grid->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+    m_grid->setMinimumWidth(total);
 
     m_next = new QPushButton(w::nextPatient(), this);
     m_callAgain = new QPushButton(w::callAgain(), this);
@@ -44,6 +50,8 @@ QueuePanel::QueuePanel(QWidget *parent)
     layout->setContentsMargins(6, 4, 6, 6);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
+    // As tall as the patient box beside it, not taller: the grid scrolls when a counter holds more.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Ignored);
 }
 
 void QueuePanel::setTickets(std::vector<QueueTicket> tickets)
