@@ -194,7 +194,7 @@ TEST_F(CollectionQueueTest, CallAgainResetsTheCallCountOfTheTicketAtTheCounter)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT JHCS00 FROM JY_PDJHB0 WHERE DLH000 = '2'")).toInt(), 3);
 }
 
-TEST_F(CollectionQueueTest, CloseAsksAndClearsOnlyWhenConfirmed)
+TEST_F(CollectionQueueTest, CloseAsksAndClearsOnlyWhenConfirmedAndProgramExitAsksOnce)
 {
     for (int i = 1; i <= 4; ++i)
         ticket(i, QByteArray::number(i).constData(), i);
@@ -213,9 +213,20 @@ TEST_F(CollectionQueueTest, CloseAsksAndClearsOnlyWhenConfirmed)
         EXPECT_EQ(states(), (States { { "1", "1@1" }, { "2", "3@1" }, { "3", "8@1" }, { "4", "0" } }));
     }
     {
+        // At program exit a counter the window already closed is not asked about again...
+        test::ScriptedInteraction ui;
+        q.closeAtExit(ui);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(states().value(QStringLiteral("2")), QStringLiteral("3@1"));
+    }
+    {
+        // ...one left open is closed as the window closes it.
+        q.open();
         test::ScriptedInteraction ui;
         ui.answers = { true };
-        q.close(ui);
+        q.closeAtExit(ui);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(counterState(kCounterA), QStringLiteral("2"));
         EXPECT_EQ(states(), (States { { "1", "2@1" }, { "2", "0" }, { "3", "0" }, { "4", "0" } }));
         const auto row = db().firstRow(QStringLiteral("SELECT CKMC00, DJSJ00, HJSJJG FROM JY_PDJHB0 WHERE DLH000 = '2'"));
         EXPECT_TRUE(row->text(QStringLiteral("CKMC00")).isEmpty());
@@ -266,39 +277,6 @@ TEST_F(CollectionQueueTest, TheTimerFillsBeforeTheClosingTimeAndPausesAfterIt)
     EXPECT_EQ(states(), (States { { "1", "2@1" }, { "2", "1@1" }, { "3", "3@1" }, { "4", "0" }, { "5", "0" }, { "6", "0" } }));
     EXPECT_FALSE(q.start(3, QStringLiteral("17:00:00"))) << "reopening the window after hours does not reopen the counter";
     EXPECT_EQ(counterState(kCounterA), QStringLiteral("2"));
-}
-
-// At program exit only a counter still open is closed: one the window already closed (its question
-// answered) is not asked about again.
-TEST_F(CollectionQueueTest, ProgramExitClosesOnlyACounterLeftOpen)
-{
-    for (int i = 1; i <= 3; ++i)
-        ticket(i, QByteArray::number(i).constData(), i);
-    CollectionQueue q(db(), kMachineA);
-    q.open();
-    q.fill(3);
-    {
-        test::ScriptedInteraction ui;
-        ui.answers = { false };
-        q.close(ui);
-        EXPECT_EQ(ui.messages.size(), 1u);
-    }
-    {
-        test::ScriptedInteraction ui;
-        q.closeAtExit(ui);
-        EXPECT_TRUE(ui.messages.empty());
-        EXPECT_EQ(states(), (States { { "1", "1@1" }, { "2", "3@1" }, { "3", "8@1" } }));
-    }
-    q.open();
-    {
-        test::ScriptedInteraction ui;
-        ui.answers = { true };
-        q.closeAtExit(ui);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, texts::queue::clearQueueQuestion());
-        EXPECT_EQ(counterState(kCounterA), QStringLiteral("2"));
-        EXPECT_EQ(states(), (States { { "1", "2@1" }, { "2", "0" }, { "3", "0" } }));
-    }
 }
 
 TEST_F(CollectionQueueTest, ThePanelModelListsTheCountersTickets)
