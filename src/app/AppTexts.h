@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/CoreTexts.h"
+#include "ui/UiTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -169,57 +172,10 @@ inline QString wrongPassword()
 }
 } // namespace lis::app::texts::password
 
-namespace lis::app::texts::colleague {
-inline QString caption()
-{
-    return QStringLiteral("用户确认");
-}
-inline QString workNumberLabel()
-{
-    return QStringLiteral("工号：");
-}
-inline QString passwordLabel()
-{
-    return QStringLiteral("密码：");
-}
-inline QString notAllowed()
-{
-    return QStringLiteral("对不起，您的权限不够!");
-}
-inline QString wrongPassword()
-{
-    return QStringLiteral("密码不对!");
-}
-// Cancellation reason (TFrmJY_Password)
-inline QString reasonCaption()
-{
-    return QStringLiteral("撤销原因");
-}
-inline QString enterWorkNumber()
-{
-    return QStringLiteral("请输入工号");
-}
-inline QString reasonLabel()
-{
-    return QStringLiteral("撤销原因：");
-}
-inline QString unknownWorkNumber()
-{
-    return QStringLiteral("不存在该工号,请重新输入");
-}
-inline QString reasonMissing()
-{
-    return QStringLiteral("请填写撤销原因!");
-}
-inline QString hintCaption()
-{
-    return QStringLiteral("提示");
-}
-inline QString labelColon()
-{
-    return QStringLiteral("：");
-}
-} // namespace lis::app::texts::colleague
+// The colleague check and the cancellation reason live with the staff check in core.
+namespace lis::app::texts {
+namespace colleague = lis::core::texts::colleague;
+} // namespace lis::app::texts
 
 namespace lis::app::texts::reviewer {
 inline QString caption()
@@ -725,16 +681,9 @@ inline QString operatorLabel()
 }
 } // namespace lis::app::texts::about
 
-namespace lis::app::texts::dialogs {
-inline QString ok()
-{
-    return QStringLiteral("确定(&Y)");
-}
-inline QString cancel()
-{
-    return QStringLiteral("取消(&C)");
-}
-} // namespace lis::app::texts::dialogs
+namespace lis::app::texts {
+namespace dialogs = lis::ui::texts::dialogs; // the OK and Cancel of the shared dialog parts
+} // namespace lis::app::texts
 
 namespace lis::app::texts::errorDialog {
 inline QString ok()

@@ -1,5 +1,5 @@
 #include "app/MainWindowNotices.h"
-#include "app/UserCheckColleague.h"
+#include "core/StaffCheck.h"
 
 #include "app/UserCheck.h"
 #include "core/Interaction.h"

@@ -1,6 +1,6 @@
 #include "app/PasswordChange.h"
 
-#include "app/Password.h"
+#include "core/Password.h"
 #include "core/Interaction.h"
 #include "data/Database.h"
 

@@ -45,3 +45,56 @@ inline QString badValue(const QString &caption)
     return QStringLiteral("%1的值不正确!").arg(caption);
 }
 } // namespace lis::core::texts::tableModel
+
+// The colleague check (TfrmJY_UserCheck) and the cancellation reason (TFrmJY_Password).
+namespace lis::core::texts::colleague {
+inline QString caption()
+{
+    return QStringLiteral("用户确认");
+}
+inline QString workNumberLabel()
+{
+    return QStringLiteral("工号：");
+}
+inline QString passwordLabel()
+{
+    return QStringLiteral("密码：");
+}
+inline QString notAllowed()
+{
+    return QStringLiteral("对不起，您的权限不够!");
+}
+inline QString wrongPassword()
+{
+    return QStringLiteral("密码不对!");
+}
+// Cancellation reason (TFrmJY_Password)
+inline QString reasonCaption()
+{
+    return QStringLiteral("撤销原因");
+}
+inline QString enterWorkNumber()
+{
+    return QStringLiteral("请输入工号");
+}
+inline QString reasonLabel()
+{
+    return QStringLiteral("撤销原因：");
+}
+inline QString unknownWorkNumber()
+{
+    return QStringLiteral("不存在该工号,请重新输入");
+}
+inline QString reasonMissing()
+{
+    return QStringLiteral("请填写撤销原因!");
+}
+inline QString hintCaption()
+{
+    return QStringLiteral("提示");
+}
+inline QString labelColon()
+{
+    return QStringLiteral("：");
+}
+} // namespace lis::core::texts::colleague

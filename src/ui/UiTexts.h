@@ -210,3 +210,15 @@ inline QString saveChangesQuestion()
     return QStringLiteral("数据已修改，是否保存？");
 }
 } // namespace lis::ui::texts::dictionary
+
+// The OK and Cancel buttons of the shared dialog parts.
+namespace lis::ui::texts::dialogs {
+inline QString ok()
+{
+    return QStringLiteral("确定(&Y)");
+}
+inline QString cancel()
+{
+    return QStringLiteral("取消(&C)");
+}
+} // namespace lis::ui::texts::dialogs

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small staff and subsystem rows for the login tests, written straight into a fresh database.
-#include "app/Password.h"
+#include "core/Password.h"
 #include "data/Database.h"
 
 #include <QString>

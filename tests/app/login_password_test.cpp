@@ -1,5 +1,5 @@
 // Password forms: the reversible scramble, the older digest, Argon2id, and what each column accepts.
-#include "app/Password.h"
+#include "core/Password.h"
 
 #include <QStringList>
 

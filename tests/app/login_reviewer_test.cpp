@@ -3,7 +3,7 @@
 #include "LoginFixtures.h"
 #include "ScriptedInteraction.h"
 #include "app/LoginReviewer.h"
-#include "app/UserCheckColleague.h"
+#include "core/StaffCheck.h"
 #include "core/Parameters.h"
 #include "core/Session.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/ChangePasswordDialog.h"
 
 #include "app/UserCheck.h"
-#include "app/ui/DialogParts.h"
+#include "ui/ui/DialogParts.h"
 #include "core/Parameters.h"
 #include "core/Session.h"
 #include "data/Database.h"

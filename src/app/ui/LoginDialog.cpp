@@ -2,7 +2,7 @@
 #include "app/AppTexts.h"
 
 #include "app/AppContext.h"
-#include "app/ui/DialogParts.h"
+#include "ui/ui/DialogParts.h"
 #include "data/DbError.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "app/LoginReviewer.h"
 #include "app/MainWindowActions.h"
 #include "app/SessionLog.h"
-#include "app/UserCheckColleague.h"
+#include "core/StaffCheck.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/MessageDialog.h"

@@ -1,7 +1,7 @@
 #include "app/ui/ReviewerLoginDialog.h"
 
 #include "app/LoginReviewer.h"
-#include "app/ui/DialogParts.h"
+#include "ui/ui/DialogParts.h"
 #include "core/Session.h"
 #include "data/Database.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/AppContext.h"
 #include "app/MainWindowSession.h"
-#include "app/ui/DialogParts.h"
+#include "ui/ui/DialogParts.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MessageDialog.h"
 #include "ui/ui/GridSizing.h"

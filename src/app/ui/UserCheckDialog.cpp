@@ -1,7 +1,8 @@
 #include "app/ui/UserCheckDialog.h"
+#include "app/AppTexts.h"
 
-#include "app/UserCheckColleague.h"
-#include "app/ui/DialogParts.h"
+#include "core/StaffCheck.h"
+#include "ui/ui/DialogParts.h"
 #include "data/Database.h"
 
 #include <QComboBox>

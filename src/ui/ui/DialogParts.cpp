@@ -1,5 +1,5 @@
-#include "app/ui/DialogParts.h"
-#include "app/AppTexts.h"
+#include "ui/ui/DialogParts.h"
+#include "ui/UiTexts.h"
 
 #include "ui/ui/WidgetInteraction.h"
 
@@ -39,8 +39,8 @@ CredentialFields addCredentialRows(QFormLayout *form, QWidget *parent, const QSt
 QDialogButtonBox *newOkCancelButtons(QDialog *dialog)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(app::texts::dialogs::ok());
-    buttons->button(QDialogButtonBox::Cancel)->setText(app::texts::dialogs::cancel());
+    buttons->button(QDialogButtonBox::Ok)->setText(ui::texts::dialogs::ok());
+    buttons->button(QDialogButtonBox::Cancel)->setText(ui::texts::dialogs::cancel());
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }

@@ -1,8 +1,8 @@
-#include "app/ui/CancelReasonDialog.h"
-#include "app/AppTexts.h"
+#include "ui/ui/CancelReasonDialog.h"
+#include "core/CoreTexts.h"
 
-#include "app/UserCheckColleague.h"
-#include "app/ui/DialogParts.h"
+#include "core/StaffCheck.h"
+#include "ui/ui/DialogParts.h"
 #include "data/Database.h"
 
 #include <QComboBox>
@@ -21,18 +21,18 @@ CancelReasonDialog::CancelReasonDialog(Database &db, QWidget *parent)
     , m_ui(this)
 {
     setObjectName(QStringLiteral("TFrmJY_Password"));
-    setWindowTitle(app::texts::colleague::reasonCaption());
+    setWindowTitle(core::texts::colleague::reasonCaption());
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_user = newWorkNumberEdit(this);
-    m_user->setPlaceholderText(app::texts::colleague::enterWorkNumber());
+    m_user->setPlaceholderText(core::texts::colleague::enterWorkNumber());
     m_reasons = new QComboBox(this);
     m_reasons->setObjectName(QStringLiteral("cmbReason"));
     m_reasons->setEditable(true);
     m_reasons->addItems(cancelReasons(db));
     m_reasons->setCurrentIndex(-1);
-    form->addRow(app::texts::colleague::enterWorkNumber() + app::texts::colleague::labelColon(), m_user);
-    form->addRow(app::texts::colleague::reasonLabel(), m_reasons);
+    form->addRow(core::texts::colleague::enterWorkNumber() + core::texts::colleague::labelColon(), m_user);
+    form->addRow(core::texts::colleague::reasonLabel(), m_reasons);
     layout->addLayout(form);
     auto *buttons = newOkCancelButtons(this);
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
@@ -51,8 +51,8 @@ void CancelReasonDialog::onOk()
         accept();
         return;
     }
-    m_ui.warn(c.message, app::texts::colleague::hintCaption());
-    if (c.message == app::texts::colleague::reasonMissing())
+    m_ui.warn(c.message, core::texts::colleague::hintCaption());
+    if (c.message == core::texts::colleague::reasonMissing())
         m_reasons->setFocus();
     else {
         m_user->setFocus();

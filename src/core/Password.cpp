@@ -1,4 +1,4 @@
-#include "app/Password.h"
+#include "core/Password.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
-#include "app/UserCheckColleague.h"
+#include "core/StaffCheck.h"
 
-#include "app/Password.h"
+#include "core/Password.h"
 #include "core/Interaction.h"
 #include "data/Database.h"
 
@@ -13,19 +13,19 @@ ColleagueCheck checkColleague(Database &db, const QString &workNumber, const QSt
                                                 "WHERE UPPER(XKH000) = ? AND CZBZ00 = '1' AND BMBH00 = ? ORDER BY YGBH00 LIMIT 1"),
         { workNumber.trimmed().toUpper(), departmentId });
     if (!row)
-        return { std::nullopt, app::texts::colleague::notAllowed() };
+        return { std::nullopt, core::texts::colleague::notAllowed() };
     const qint64 id = row->integer(QStringLiteral("YGBH00"));
     const QString digest = row->text(QStringLiteral("YHKL00")).trimmed();
     const bool ok = digest.isEmpty() ? password::matchReversible(id, row->text(QStringLiteral("DLMM00")), typed)
                                      : password::matchStored(id, digest, typed) != password::Match::No;
     if (!ok)
-        return { std::nullopt, app::texts::colleague::wrongPassword() };
+        return { std::nullopt, core::texts::colleague::wrongPassword() };
     return { Colleague { id, row->text(QStringLiteral("ZWXM00")).trimmed(), row->text(QStringLiteral("XKH000")).trimmed().toUpper() }, {} };
 }
 
 std::optional<Colleague> confirmByColleague(Database &db, Interaction &ui, const QString &caption, qint64 departmentId)
 {
-    const auto identity = ui.askIdentity(caption.isEmpty() ? app::texts::colleague::caption() : caption);
+    const auto identity = ui.askIdentity(caption.isEmpty() ? core::texts::colleague::caption() : caption);
     if (!identity)
         return std::nullopt;
     ColleagueCheck check = checkColleague(db, identity->workNumber, identity->password, departmentId);
@@ -56,12 +56,12 @@ std::optional<qint64> staffIdOfWorkNumber(Database &db, const QString &workNumbe
 CancelReasonCheck checkCancelReason(Database &db, const QString &workNumber, const QString &reason)
 {
     if (workNumber.trimmed().isEmpty())
-        return { std::nullopt, app::texts::colleague::enterWorkNumber() };
+        return { std::nullopt, core::texts::colleague::enterWorkNumber() };
     const auto id = staffIdOfWorkNumber(db, workNumber);
     if (!id)
-        return { std::nullopt, app::texts::colleague::unknownWorkNumber() };
+        return { std::nullopt, core::texts::colleague::unknownWorkNumber() };
     if (reason.trimmed().isEmpty())
-        return { std::nullopt, app::texts::colleague::reasonMissing() };
+        return { std::nullopt, core::texts::colleague::reasonMissing() };
     return { CancelReason { *id, workNumber.trimmed().toUpper(), reason.trimmed() }, {} };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppTexts.h"
+#include "core/CoreTexts.h"
 
 #include <QString>
 #include <QStringList>
