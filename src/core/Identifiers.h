@@ -80,6 +80,10 @@ inline QString qualitativeResultDictionary()
 {
     return QStringLiteral("frmzd_lbxjyjgzd"); // 项目结果字典 (results)
 }
+inline QString criticalValueQuery()
+{
+    return QStringLiteral("frmJY_WJZCX"); // 危急值（超警戒值）结果查询 (results)
+}
 inline QString reportItemDictionary()
 {
     return QStringLiteral("frmJY_bgxmzd_new"); // 报告项目字典 (dictionaries)

@@ -972,3 +972,284 @@ inline QString operandName(int slot)
     return QStringLiteral("计算因子%1").arg(slot);
 }
 } // namespace lis::results::texts::formulaColumns
+
+// Review, critical values, printing and cancelling on the workbench.
+namespace lis::results::texts::review {
+inline QString identityCaption()
+{
+    return QStringLiteral("身份验证");
+}
+inline QString identityLabel()
+{
+    return QStringLiteral("检验人");
+}
+inline QString hintCaption()
+{
+    return QStringLiteral("提示");
+}
+inline QString noReviewRight()
+{
+    return QStringLiteral("您没有该仪器的结果审核权限");
+}
+inline QString emptyItems()
+{
+    return QStringLiteral("尚有项目没结果,是否审核？");
+}
+inline QString untested(const QString &barcode, const QStringList &names)
+{
+    return QStringLiteral("注意：条形码<") + barcode + QStringLiteral(">还有[") + names.join(QStringLiteral("、"))
+        + QStringLiteral("]项目还没有进行测试！");
+}
+inline QString criticalCaption()
+{
+    return QStringLiteral("提示 ");
+}
+inline QString criticalRoot()
+{
+    return QStringLiteral("超生命警戒值");
+}
+inline QString criticalTitle()
+{
+    return QStringLiteral("项目                       结果           警戒值");
+}
+inline QString recheck()
+{
+    return QStringLiteral("复查");
+}
+inline QString confirm()
+{
+    return QStringLiteral("确定");
+}
+inline QString printCriticalLater()
+{
+    return QStringLiteral("稍后可在危急值结果查询中打印信息！");
+}
+inline QString sampleChanged()
+{
+    return QStringLiteral("该标本已被其他工作站处理，请刷新列表后再操作！");
+}
+inline QString criticalChanged()
+{
+    return QStringLiteral("该标本的危急值结果已被修改，请重新审核！");
+}
+inline QString failed(const QString &engineText)
+{
+    return QStringLiteral("操作失败，标本保持原样：") + engineText;
+}
+inline QString noPrintAfterFailure()
+{
+    return QStringLiteral("审核出错，不能自动打印!");
+}
+inline QString rangeCaption()
+{
+    return QStringLiteral("请输入样本号范围");
+}
+inline QString rangeFrom()
+{
+    return QStringLiteral("从");
+}
+inline QString rangeTo()
+{
+    return QStringLiteral("到");
+}
+inline QString rangeIncomplete()
+{
+    return QStringLiteral("样本号范围不完整");
+}
+inline QString rangeNotInteger()
+{
+    return QStringLiteral("请填写整数样本号");
+}
+inline QString rangeProgress(const QString &ybh000)
+{
+    return QStringLiteral("正在审核 ") + ybh000;
+}
+inline QString rangeDone(int reviewed, int skipped)
+{
+    return QStringLiteral("批审完成：已审核 %1 个标本，未审核 %2 个。").arg(reviewed).arg(skipped);
+}
+inline QString rangeEmpty()
+{
+    return QStringLiteral("该范围内没有待审核的标本！");
+}
+inline QString noPrintRight()
+{
+    return QStringLiteral("您没有该仪器的打印报告权限");
+}
+inline QString epidemicRegistered()
+{
+    return QStringLiteral("疫报是否已经登记了？");
+}
+inline QString noUnnumberRight()
+{
+    return QStringLiteral("您没有该仪器的撤消排样权限");
+}
+inline QString noCancelReviewRight()
+{
+    return QStringLiteral("您没有该仪器的撤消审核权限");
+}
+inline QString noCancelPrintRight()
+{
+    return QStringLiteral("您没有该仪器的撤消打印权限");
+}
+inline QString confidentialNoCancel()
+{
+    return QStringLiteral("该结果为机密结果，你没有权限撤消！");
+}
+inline QString reportOutNoCancel()
+{
+    return QStringLiteral("该报告单已经出报告了，你没有权限撤消！");
+}
+inline QString notYourReview()
+{
+    return QStringLiteral("该结果不是你审核，你没有权限撤消！");
+}
+inline QString confirmUnnumber(const QString &ybh000)
+{
+    return QStringLiteral("确定要撤销标本 \"") + ybh000 + QStringLiteral("\" 的排样吗？");
+}
+inline QString nothingToCancel()
+{
+    return QStringLiteral("该状态下没有可撤销的操作！");
+}
+inline QString criticalQueryCaption()
+{
+    return QStringLiteral("危急值（超警戒值）结果查询");
+}
+inline QString reviewButton()
+{
+    return QStringLiteral("审核(&S)");
+}
+inline QString reviewPrintButton()
+{
+    return QStringLiteral("审核+打印");
+}
+inline QString rangeReviewButton()
+{
+    return QStringLiteral("结果批审");
+}
+inline QString printButton()
+{
+    return QStringLiteral("打印(&P)");
+}
+inline QString rangePrintButton()
+{
+    return QStringLiteral("批打");
+}
+inline QString cancelButton()
+{
+    return QStringLiteral("撤销");
+}
+inline QString reviewMenu()
+{
+    return QStringLiteral("审    核");
+}
+inline QString printMenu()
+{
+    return QStringLiteral("打     印");
+}
+inline QString cancelReviewMenu()
+{
+    return QStringLiteral("撤销审核");
+}
+} // namespace lis::results::texts::review
+
+// "危急值（超警戒值）结果查询": critical results and notifiable-disease samples.
+namespace lis::results::texts::criticalQuery {
+inline QString caption()
+{
+    return QStringLiteral("危急值（超警戒值）结果查询");
+}
+inline QStringList columns()
+{
+    return { QStringLiteral("排样日期"), QStringLiteral("样本号"), QStringLiteral("状态"), QStringLiteral("姓名"), QStringLiteral("性别"),
+        QStringLiteral("年龄"), QStringLiteral("病历号"), QStringLiteral("科室"), QStringLiteral("条形码"), QStringLiteral("项目"),
+        QStringLiteral("结果"), QStringLiteral("标志"), QStringLiteral("参考下限"), QStringLiteral("参考上限"), QStringLiteral("警戒上限"),
+        QStringLiteral("警戒下限"), QStringLiteral("复查序号"), QStringLiteral("复查人"), QStringLiteral("签收时间"), QStringLiteral("报告时间"),
+        QStringLiteral("查看人"), QStringLiteral("查看时间") };
+}
+inline QString criticalPage()
+{
+    return QStringLiteral("警戒值查询");
+}
+inline QString epidemicPage()
+{
+    return QStringLiteral("疫报查询");
+}
+inline QString dateLabel()
+{
+    return QStringLiteral("排样日期");
+}
+inline QString sampleLabel()
+{
+    return QStringLiteral("样本号");
+}
+inline QString recordLabel()
+{
+    return QStringLiteral("病历号");
+}
+inline QString ageLabel()
+{
+    return QStringLiteral("年龄");
+}
+inline QString sexLabel()
+{
+    return QStringLiteral("性别");
+}
+inline QStringList sexChoices()
+{
+    return { QStringLiteral("所有"), QStringLiteral("男性"), QStringLiteral("女性") };
+}
+inline QString patientTypeLabel()
+{
+    return QStringLiteral("病人类型");
+}
+inline QStringList patientTypeChoices()
+{
+    return { QStringLiteral("所有"), QStringLiteral("门诊"), QStringLiteral("住院") };
+}
+inline QString specimenLabel()
+{
+    return QStringLiteral("标本");
+}
+inline QString allSpecimens()
+{
+    return QStringLiteral("<全部>");
+}
+inline QString instrumentBox()
+{
+    return QStringLiteral("仪器");
+}
+inline QString to()
+{
+    return QStringLiteral("至");
+}
+inline QString queryButton()
+{
+    return QStringLiteral("查询(&Q)");
+}
+inline QString printButton()
+{
+    return QStringLiteral("打印(&P)");
+}
+inline QString printOneButton()
+{
+    return QStringLiteral("单人打印");
+}
+inline QString closeButton()
+{
+    return QStringLiteral("退出(&X)");
+}
+inline QString count(int n)
+{
+    return QStringLiteral("共 %1 条").arg(n);
+}
+inline QString nothingSelected()
+{
+    return QStringLiteral("请先选择要打印的标本！");
+}
+inline QString printTitle()
+{
+    return QStringLiteral("危急值结果");
+}
+} // namespace lis::results::texts::criticalQuery

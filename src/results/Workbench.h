@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "results/Matching.h"
+#include "results/Review.h"
 #include "results/SampleList.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ struct WorkbenchSettings {
     // groups (JY_JYJGBTYQXTXMDB, "[XS,XE]"); empty: an item is compared with itself only.
     QString comparisonGroups;
     bool urgentLocked = false; // JY_JYSFYXXGJJBZ "N": the urgent box "急诊" may not be changed
+    ReviewSettings review; // review, printing and cancelling
 };
 
 // What opening a sample gives the window.

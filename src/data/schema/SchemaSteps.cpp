@@ -254,6 +254,22 @@ Migration resultEntryViews()
     return m;
 }
 
+// Re-check records of critical values (复查记录): when the reviewer asks for a re-check of a sample
+// with critical results, those result rows are kept here as they stood, one generation per re-check
+// (FCXH00 counts from 1 per sample), with who asked (CZR000).
+Migration criticalRechecks()
+{
+    Migration m;
+    m.description = QStringLiteral("re-check records of critical results");
+    m.tables.push_back(table(QStringLiteral("JY_FCJL00"),
+        QStringLiteral("JYYWID I=0, YBH000 T6!, TXM000 T10, PYRQ00 T8!, ZLXMID I, BGXMID I!, YSJYJG T200, JYJG00 T200, OD0000 T40, "
+                       "JGDW00 T10, CKXX00 T40, CKSX00 T40, CKFW00 T100, JGZCBZ T10, YQDH00 T2, FSBZ00 T1, SECTOR I, CUPNUM I, PHOTO1 B, "
+                       "PHOTO2 B, PHOTO3 B, SFDY00 T1, BGRQ00 T8, YQJCRQ T20, BGSJ00 T8, JJZSX0 T40, JJZXX0 T40, SFCJJZ T1, CZR000 I, "
+                       "FCXH00 I!"),
+        QStringLiteral("PYRQ00, YBH000, BGXMID, FCXH00")));
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -275,6 +291,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(calculationFormulas());
     steps.push_back(collectionListIndexes());
     steps.push_back(resultEntryViews());
+    steps.push_back(criticalRechecks());
     return steps;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Parameters.h"
 #include "core/Registry.h"
 #include "core/ShellState.h"
+#include "results/ui/CriticalQueryForm.h"
 #include "results/ui/FormulaDictionaryForm.h"
 #include "results/ui/InstrumentDictionary.h"
 #include "results/ui/QualitativeResultDictionary.h"
@@ -45,7 +46,12 @@ void registerResults(Registry &registry)
         settings.matching.microbiology = c.lab.JY_USEXJJGCL;
         settings.comparisonGroups = c.lab.JY_JYJGBTYQXTXMDB;
         settings.urgentLocked = c.params.getCS(QStringLiteral("JY_JYSFYXXGJJBZ"), QStringLiteral("Y")).trimmed().toUpper() == u"N";
+        settings.review = results::ReviewSettings::from(c.lab, c.params);
         return new results::WorkbenchForm(baseFormContext(c), settings, parent);
+    });
+    // The critical results and notifiable-disease samples of a period.
+    registry.addForm(forms::criticalValueQuery(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        return new results::CriticalQueryForm(baseFormContext(c), parent);
     });
 }
 

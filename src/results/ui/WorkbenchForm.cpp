@@ -8,8 +8,10 @@
 #include "results/ResultsTexts.h"
 #include "results/ui/MatchingPanel.h"
 #include "results/ui/ResultDelegate.h"
+#include "results/ui/ReviewCommands.h"
 #include "ui/ui/BusyCursor.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,6 +187,27 @@ void WorkbenchForm::buildLayout()
     auto *buttons = new QHBoxLayout;
     buildEditButtons(buttons);
     buttons->addStretch(1);
+    // Review, printing and cancelling: their own commands on the current sample.
+    ReviewCommands::Host host;
+    host.instrument = [this] { return currentInstrument(); };
+    host.date = [this] { return currentDate(); };
+    host.sample = [this] { return m_shownSample; };
+    host.state = [this] { return currentState(); };
+    host.listedSamples = [this] {
+        QStringList out;
+        for (int r = 0; r < m_samples->rowCount(); ++r)
+            out << m_samples->row(r).ybh000;
+        return out;
+    };
+    host.commitEdits = [this] {
+        // Leaving an open result editor saves it.
+        if (QWidget *w = QApplication::focusWidget(); w && m_resultView->isAncestorOf(w))
+            m_sampleView->setFocus();
+    };
+    host.refresh = [this] { refreshList(); };
+    m_review = new ReviewCommands(m_db, *context().session, *m_relay, m_bench->settings().review, std::move(host), this);
+    m_review->addButtons(buttons);
+    m_review->addMenuTo(m_sampleView);
     auto *refresh = new QPushButton(tw::refreshButton());
     auto *close = new QPushButton(tw::closeButton());
     buttons->addWidget(refresh);
@@ -395,6 +418,8 @@ void WorkbenchForm::refreshList()
     if (q.state != ListState::Matching)
         m_matching->leave();
     m_matching->setVisible(q.state == ListState::Matching);
+    if (m_review)
+        m_review->setListState(q.state);
     m_matching->setBench(q.instrument, q.date);
     m_shownSample.clear();
     if (q.instrument.isEmpty()) {

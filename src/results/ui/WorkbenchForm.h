@@ -30,6 +30,7 @@ class LookupEdit;
 namespace results {
 
 class MatchingPanel;
+class ReviewCommands;
 
 // "检验结果处理": the result workbench. On the right the instrument, test date, patient-type filter,
 // state and the sample list; numbering a tube is a scan into the barcode box; moving in the list
@@ -58,6 +59,7 @@ public:
     QLabel *countLabel() const { return m_count; }
     QCheckBox *compareBox() const { return m_compare; }
     MatchingPanel *matchingPanel() const { return m_matching; }
+    ReviewCommands *reviewCommands() const { return m_review; }
     QString headerValue(const QString &column) const;
 
     // The sample's items and header (WorkbenchEdits.cpp).
@@ -133,6 +135,7 @@ private:
     QLabel *m_count = nullptr;
     QLabel *m_requested = nullptr;
     MatchingPanel *m_matching = nullptr;
+    ReviewCommands *m_review = nullptr;
     std::vector<std::pair<QString, QLabel *>> m_headerFields; // column -> value label
     std::vector<std::pair<QString, QCheckBox *>> m_headerFlags;
     SampleHeader m_header;
