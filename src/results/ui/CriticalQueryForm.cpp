@@ -3,7 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/Session.h"
 #include "data/Database.h"
-#include "printing/ui/OutputDialog.h"
+#include "results/ui/ReportPreviewSink.h"
 #include "results/ResultsTexts.h"
 #include "results/SampleList.h"
 #include "ui/ui/BusyCursor.h"
@@ -39,6 +39,8 @@ QTableView *newGrid(CriticalQueryModel *model)
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
+    // Most columns hold a date, a sample number, a name or a short result.
+    view->horizontalHeader()->setDefaultSectionSize(view->fontMetrics().horizontalAdvance(QStringLiteral("20261231")) + 20);
     return view;
 }
 
@@ -68,7 +70,7 @@ CriticalQueryForm::CriticalQueryForm(BaseFormContext context, QWidget *parent)
     , m_ui(context.ui ? context.ui : m_boxes.get())
 {
     setWindowTitle(tq::caption());
-    m_ownSink = std::make_unique<DialogSink>(this, *m_boxes);
+    m_ownSink = std::make_unique<ReportPreviewSink>(this);
     m_sink = m_ownSink.get();
 
     const QDate today = QDate::fromString(m_db.serverDate(), QStringLiteral("yyyyMMdd"));

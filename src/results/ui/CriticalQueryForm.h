@@ -30,6 +30,8 @@ class CriticalQueryForm : public BaseForm {
 public:
     CriticalQueryForm(BaseFormContext context, QWidget *parent = nullptr);
     ~CriticalQueryForm() override;
+    // A list of many columns: it takes the room the main window has.
+    QSize sizeHint() const override { return { 1300, 700 }; }
 
     void setInteraction(Interaction *ui);
     void setPrintSink(PrintSink *sink);

@@ -1,6 +1,6 @@
 #include "results/ui/ReviewCommands.h"
 
-#include "printing/ui/OutputDialog.h"
+#include "results/ui/ReportPreviewSink.h"
 #include "results/ResultsTexts.h"
 #include "results/ui/ReviewDialogs.h"
 #include "ui/ui/BusyCursor.h"
@@ -25,7 +25,7 @@ ReviewCommands::ReviewCommands(Database &db, const Session &session, Interaction
     , m_window(window)
     , m_ownPrompts(std::make_unique<WidgetReviewPrompts>(db, window))
     , m_prompts(m_ownPrompts.get())
-    , m_ownSink(std::make_unique<DialogSink>(window, ui))
+    , m_ownSink(std::make_unique<ReportPreviewSink>(window))
     , m_sink(m_ownSink.get())
 {
     // End reviews the current sample from anywhere on the workbench (an open editor keeps End for itself).

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,13 +51,18 @@ CriticalValuesDialog::CriticalValuesDialog(const QString &ybh000, const std::vec
         lineHeight * (int(values.size()) + 3) + 12);
     layout->addWidget(m_tree, 1);
 
-    auto *buttons = new QDialogButtonBox;
-    m_recheck = buttons->addButton(tr::recheck(), QDialogButtonBox::ActionRole);
-    m_confirm = buttons->addButton(tr::confirm(), QDialogButtonBox::AcceptRole);
+    // "复查" first, then "确定", which Enter presses.
+    auto *buttons = new QHBoxLayout;
+    m_recheck = new QPushButton(tr::recheck());
+    m_confirm = new QPushButton(tr::confirm());
     m_recheck->setObjectName(QStringLiteral("btnRecheck"));
     m_confirm->setObjectName(QStringLiteral("btnConfirm"));
+    m_recheck->setAutoDefault(false);
     m_confirm->setDefault(true);
-    layout->addWidget(buttons);
+    buttons->addStretch(1);
+    buttons->addWidget(m_recheck);
+    buttons->addWidget(m_confirm);
+    layout->addLayout(buttons);
     connect(m_recheck, &QPushButton::clicked, this, [this] {
         m_choice = ReviewPrompts::CriticalChoice::Recheck;
         accept();
