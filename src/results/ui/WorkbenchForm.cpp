@@ -200,8 +200,8 @@ void WorkbenchForm::buildLayout()
         return out;
     };
     host.commitEdits = [this] {
-        // Leaving an open result editor saves it.
-        if (QWidget *w = QApplication::focusWidget(); w && m_resultView->isAncestorOf(w))
+        // Leaving an open result editor or a header field saves it.
+        if (QWidget *w = QApplication::focusWidget(); w && w != m_sampleView && isAncestorOf(w))
             m_sampleView->setFocus();
     };
     host.refresh = [this] { refreshList(); };
