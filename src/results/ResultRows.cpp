@@ -6,14 +6,13 @@
 #include "data/procs/ReferenceFill.h"
 #include "data/procs/ResultFlag.h"
 #include "results/ResultHistory.h"
+#include "results/ResultImages.h"
+#include "results/Sediment.h"
 #include "results/ResultsTexts.h"
 
 namespace lis::results {
 
 namespace {
-
-// Result images travel as report items 999988 to 999999; they are not results of the grid.
-constexpr qint64 kFirstImageItem = 999988;
 
 QString t(const Row &r, const char *column)
 {
@@ -25,7 +24,7 @@ QString selectOf(const char *table, bool final)
 {
     return QStringLiteral(
         "SELECT %2 AS FINAL, r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, "
-        "r.BGRQ00, r.BGSJ00, r.YQDH00, b.ZWMC00 AS BGXMMC, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 "
+        "r.BGRQ00, r.BGSJ00, r.YQDH00, b.XTZY00, b.ZWMC00 AS BGXMMC, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 "
         "FROM %1 r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
         "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID < %3")
         .arg(QLatin1String(table), final ? QStringLiteral("1") : QStringLiteral("0"), QString::number(kFirstImageItem));
@@ -50,6 +49,7 @@ ResultRow rowFrom(const Row &r)
     x.reportDate = t(r, "BGRQ00");
     x.reportTime = t(r, "BGSJ00");
     x.instrument = t(r, "YQDH00");
+    x.useCode = t(r, "XTZY00");
     // An item with parallel reference values shows none: no limits, range or flag.
     if (x.parallel != u"Y") {
         x.low = t(r, "CKXX00");
@@ -310,7 +310,11 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
         return out;
     }
     ResultRow &r = m_rows[size_t(rowNumber)];
-    const QString text = typed.trimmed();
+    QString text = typed.trimmed();
+    // A urine sediment count is stored converted by the factor of the sediment page; the stored
+    // value committed again unchanged is not converted a second time.
+    if (r.useCode == sedimentUseCode() && text != r.result)
+        text = convertSedimentCount(text, m_sedimentFactor);
     if (text == r.result)
         return out;
     if (procs::resultKindOf(r.kind) == procs::ResultKind::Numeric && r.kind != u"C" && !isNumericEntry(text)) {

@@ -36,6 +36,7 @@ struct ResultRow {
     QString name, result, unit, low, high, range, flag, kind, decimals, standardCode, parallel;
     QString rawResult, reportDate, reportTime;
     QString instrument; // YQDH00
+    QString useCode; // XTZY00: "J0" for the urine sediment counts
     int printOrder = 0;
     // The patient's previous result of the item ("对比值"), when the comparison is on.
     QString previous, previousFlag, previousDate;
@@ -108,6 +109,8 @@ public:
     void setCompareHistory(bool on);
     bool comparesHistory() const { return m_compare; }
     void setComparisonGroups(const QString &groups) { m_comparisonGroups = groups; }
+    // The factor the counts of the urine sediment items (XTZY00 "J0") are converted by when typed.
+    void setSedimentFactor(double factor) { m_sedimentFactor = factor; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -141,6 +144,7 @@ private:
     bool m_editable = false;
     bool m_compare = false;
     QString m_comparisonGroups;
+    double m_sedimentFactor = 4.0;
     std::map<qint64, std::vector<ResultChoice>> m_choices;
 };
 

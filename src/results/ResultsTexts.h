@@ -388,6 +388,18 @@ inline QList<QPair<QString, QString>> headerFlags()
     return { { QStringLiteral("YXBZ00"), QStringLiteral("急诊") }, { QStringLiteral("SFJM00"), QStringLiteral("机密") },
         { QStringLiteral("SFYB00"), QStringLiteral("疫报") }, { QStringLiteral("SFKY00"), QStringLiteral("科研") } };
 }
+inline QString qcSample()
+{
+    return QStringLiteral("质控标本");
+}
+inline QStringList searchBy()
+{
+    return { QStringLiteral("住院号"), QStringLiteral("姓名") };
+}
+inline QString searchLabel()
+{
+    return QStringLiteral("查找(&F)");
+}
 inline QString compareBox()
 {
     return QStringLiteral("对比值");
@@ -772,6 +784,71 @@ inline QString commentLabel()
     return QStringLiteral("标本评语");
 }
 } // namespace lis::results::texts::header
+
+// The urine sediment page, the images page and the sample search of the workbench.
+namespace lis::results::texts::sediment {
+inline QString pageTitle()
+{
+    return QStringLiteral("沉渣镜检");
+}
+inline QString noSample()
+{
+    return QStringLiteral("没有样本号，无法保存！");
+}
+inline QString choicesTitle()
+{
+    return QStringLiteral("换算");
+}
+inline QString countsTitle()
+{
+    return QStringLiteral("镜检计数");
+}
+inline QStringList choiceLabels()
+{
+    return { QStringLiteral("染色"), QStringLiteral("离心"), QStringLiteral("稀释"), QStringLiteral("尿量"), QStringLiteral("计数") };
+}
+inline QStringList staining()
+{
+    return { QStringLiteral("不染色"), QStringLiteral("染色") };
+}
+inline QStringList centrifuging()
+{
+    return { QStringLiteral("离心"), QStringLiteral("不离心") };
+}
+inline QStringList dilution()
+{
+    return { QStringLiteral("不稀释"), QStringLiteral("一次"), QStringLiteral("两次"), QStringLiteral("三次"), QStringLiteral("四次"),
+        QStringLiteral("五次"), QStringLiteral("六次"), QStringLiteral("七次") };
+}
+inline QStringList volume()
+{
+    return { QStringLiteral("2.5ml"), QStringLiteral("5ml"), QStringLiteral("10ml") };
+}
+inline QStringList fields()
+{
+    return { QStringLiteral("1小格"), QStringLiteral("2小格"), QStringLiteral("5小格"), QStringLiteral("10小格") };
+}
+inline QStringList countLabels()
+{
+    return { QStringLiteral("红 细 胞"), QStringLiteral("白 细 胞"), QStringLiteral("透明管型"), QStringLiteral("真  菌"),
+        QStringLiteral("滴  虫"), QStringLiteral("精  子") };
+}
+inline QString factor(double f)
+{
+    return QStringLiteral("系数：") + QString::number(f, 'g', 6);
+}
+inline QString saveButton()
+{
+    return QStringLiteral("保存(&S)");
+}
+} // namespace lis::results::texts::sediment
+
+namespace lis::results::texts::images {
+inline QString pageTitle()
+{
+    return QStringLiteral("图像");
+}
+} // namespace lis::results::texts::images
 
 // The formula language of calculated items: the syntax check, the evaluation and the editor.
 namespace lis::results::texts::formula {

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/procs/ReferenceFill.h"
+#include "results/ResultImages.h"
 #include "results/ResultsTexts.h"
 
 #include <set>
@@ -13,9 +14,6 @@
 namespace lis::results {
 
 namespace {
-
-// Result images travel as report items 999988 and above: never offered as items.
-constexpr qint64 kFirstImageItem = 999988;
 
 QString fromInstrument(Database &db, const QString &instrument)
 {
@@ -47,6 +45,7 @@ std::vector<AddableItem> sampleItems(
                   .arg(kTypedSampleTest);
         params = { instrument, other };
     }
+    // Result images travel as report items: never offered as items.
     sql += QStringLiteral(" AND d.BGXMID < %1").arg(kFirstImageItem);
     if (missingOnly) {
         sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM JY_JYJG00_TEMP t WHERE t.PYRQ00 = ? AND t.YBH000 = ? AND t.BGXMID = d.BGXMID)"

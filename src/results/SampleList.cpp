@@ -216,6 +216,22 @@ int SampleListModel::findSample(const QString &ybh000) const
     return -1;
 }
 
+int SampleListModel::locate(SearchBy by, const QString &text, int after) const
+{
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty() || m_rows.empty())
+        return -1;
+    const int n = int(m_rows.size());
+    // From the row after the current one round to it, so Enter again finds the next match.
+    for (int step = 1; step <= n; ++step) {
+        const SampleListRow &r = m_rows[size_t((after + step + n) % n)];
+        const QString &field = by == SearchBy::PatientNumber ? r.patientNumber : r.name;
+        if (field.contains(wanted, Qt::CaseInsensitive))
+            return (after + step + n) % n;
+    }
+    return -1;
+}
+
 QString SampleListModel::countText() const
 {
     return texts::workbench::sampleCount(rowCount());

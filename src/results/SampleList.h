@@ -68,6 +68,10 @@ public:
     const SampleListRow &row(int row) const { return m_rows.at(size_t(row)); }
     // The row of a sample number; -1 when it is not listed.
     int findSample(const QString &ybh000) const;
+    // The search panel: the next row after `after` (round the list) whose inpatient number or name
+    // holds the text; -1 when none does.
+    enum class SearchBy { PatientNumber, Name };
+    int locate(SearchBy by, const QString &text, int after = -1) const;
     QString countText() const;
 
 private:

@@ -56,6 +56,10 @@ OpenedSample Workbench::openSample(const QString &instrument, ListState state, c
             || hasFunctionRight(m_db, m_session.staffId, kResults, instrument, QStringLiteral("JGXG"));
     }
     s.requestedTests = requestedTestsLine(m_db, pyrq00, ybh000);
+    // The instrument's QC samples are marked (their results are the QC results of the day).
+    s.qcSample = m_db.firstRow(QStringLiteral("SELECT 1 FROM JY_ZLKZBB WHERE YQDH00 = ? AND YQDH00 || YBH000 = ? AND SFZY00 = 'Y'"),
+                         { instrument, ybh000 })
+                     .has_value();
     return s;
 }
 

@@ -45,6 +45,7 @@ struct OpenedSample {
     bool editable = false; // results may be typed
     int calculatedAdded = 0; // calculated items created on opening
     QString requestedTests; // "a|b"
+    bool qcSample = false; // a QC sample of the instrument (JY_ZLKZBB in use)
 };
 
 // The workbench's flows between the window and the data layer, for one user.

@@ -1,6 +1,7 @@
 #include "ResultsWindowTest.h"
 
 #include "results/ResultsTexts.h"
+#include "results/ui/SedimentPage.h"
 #include "results/ui/WorkbenchForm.h"
 
 #include <QAbstractItemModelTester>
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -141,6 +143,29 @@ TEST_F(WorkbenchEditsTest, HeaderFieldsAreWrittenAsTheyAreLeftAndNumericCellsRef
     EXPECT_EQ(editor->text(), QStringLiteral("12.5"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(form->results()->row(numeric).result, QStringLiteral("12.5"));
+}
+
+TEST_F(WorkbenchEditsTest, TheSearchPanelSelectsASampleAndTheSedimentChoicesMakeTheFactor)
+{
+    ASSERT_GT(form->sampleList()->rowCount(), 1);
+    const int last = form->sampleList()->rowCount() - 1;
+    const QString number = form->sampleList()->row(last).patientNumber;
+    ASSERT_FALSE(number.isEmpty());
+    form->searchByBox()->setCurrentIndex(0);
+    form->searchBox()->setText(number);
+    QTest::keyClick(form->searchBox(), Qt::Key_Return);
+    const int found = form->sampleGrid()->currentIndex().row();
+    ASSERT_GE(found, 0);
+    EXPECT_TRUE(form->sampleList()->row(found).patientNumber.contains(number));
+    EXPECT_EQ(form->headerValue(QStringLiteral("ZYHGHH")), form->sampleList()->row(found).patientNumber);
+
+    results::SedimentPage *page = form->sedimentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->factorLabel()->text(), results::texts::sediment::factor(4.0));
+    page->choiceBox(0)->setCurrentIndex(1); // stained
+    page->choiceBox(1)->setCurrentIndex(1); // not centrifuged
+    EXPECT_EQ(page->factorLabel()->text(), results::texts::sediment::factor(250.0));
+    EXPECT_FALSE(form->qcMark()->isVisible());
 }
 
 } // namespace

@@ -249,8 +249,19 @@ Migration resultEntryViews()
     m.views.push_back({ QStringLiteral("VW_JY_CYLBJG"),
         QStringLiteral("SELECT ID0000, MC0000, PYSM00, WBSM00 FROM JY_DYFZB0 WHERE LB0000 = '2' AND COALESCE(BGXMID, 0) = 0") });
     m.views.push_back({ QStringLiteral("VW_JY_COMPAREVALUE"),
-        QStringLiteral("SELECT y.BRID00, r.JYYWID, r.PYRQ00, r.YBH000, r.BGXMID, r.YQDH00, b.BZBM00, r.JYJG00, r.JGZCBZ, r.BGRQ00, "
-                       "r.BGSJ00\nFROM JY_JYJG00 r JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID") });
+        QStringLiteral(
+            "SELECT y.BRID00, r.JYYWID, r.PYRQ00, r.YBH000, r.BGXMID, r.YQDH00, b.BZBM00, r.JYJG00, r.JGZCBZ, r.BGRQ00, "
+            "r.BGSJ00\nFROM JY_JYJG00 r JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID") });
+    return m;
+}
+
+// The system-use code of report items (XTZY00): "J0" marks the urine sediment counts the result
+// grid converts by the factor of the sediment page.
+Migration reportItemUseCode()
+{
+    Migration m;
+    m.description = QStringLiteral("system-use code of report items");
+    m.addedColumns.push_back({ QStringLiteral("JY_BGXMZD"), ColumnDef { QStringLiteral("XTZY00"), ColumnType::Text, 10, false, {} } });
     return m;
 }
 
@@ -292,6 +303,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(collectionListIndexes());
     steps.push_back(resultEntryViews());
     steps.push_back(criticalRechecks());
+    steps.push_back(reportItemUseCode());
     return steps;
 }
 

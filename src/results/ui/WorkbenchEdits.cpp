@@ -2,7 +2,9 @@
 // flags, diagnosis, patient data and the sample typed on the workbench).
 #include "results/ResultsTexts.h"
 #include "results/ui/AddItemsDialog.h"
+#include "results/ui/ImagesPage.h"
 #include "results/ui/PatientDialog.h"
+#include "results/ui/SedimentPage.h"
 #include "results/ui/WorkbenchForm.h"
 #include "ui/ui/BusyCursor.h"
 #include "ui/ui/LookupEdit.h"
@@ -11,9 +13,11 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 namespace lis::results {
@@ -249,6 +253,59 @@ void WorkbenchForm::editPatient()
         m_states->button(int(ListState::ToReview))->setChecked(true);
     refreshList();
     selectSample(*made);
+}
+
+void WorkbenchForm::buildPages(QTabWidget *pages)
+{
+    m_images = new ImagesPage(m_db);
+    pages->addTab(m_images, texts::images::pageTitle());
+    m_sediment = new SedimentPage(m_db, *context().session, *m_relay);
+    pages->addTab(m_sediment, texts::sediment::pageTitle());
+    m_results->setSedimentFactor(m_sediment->factor());
+    connect(m_sediment, &SedimentPage::factorChanged, this, [this](double factor) { m_results->setSedimentFactor(factor); });
+    connect(m_sediment, &SedimentPage::saved, m_results, &ResultRowsModel::reload);
+}
+
+QWidget *WorkbenchForm::buildQcMark()
+{
+    m_qcMark = new QLabel(texts::workbench::qcSample());
+    m_qcMark->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-weight: bold;"));
+    m_qcMark->hide();
+    return m_qcMark;
+}
+
+void WorkbenchForm::buildSearchRow(QBoxLayout *panel)
+{
+    m_searchBy = new QComboBox;
+    m_searchBy->addItems(texts::workbench::searchBy());
+    m_search = new QLineEdit;
+    auto *label = new QLabel(texts::workbench::searchLabel());
+    label->setBuddy(m_search);
+    auto *row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(m_searchBy);
+    row->addWidget(m_search, 1);
+    panel->addLayout(row);
+    // Enter finds the next sample whose inpatient number (or name) holds the text.
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        const QModelIndex current = m_sampleView->currentIndex();
+        const int row = m_samples->locate(
+            m_searchBy->currentIndex() == 1 ? SampleListModel::SearchBy::Name : SampleListModel::SearchBy::PatientNumber, m_search->text(),
+            current.isValid() ? current.row() : -1);
+        if (row >= 0) {
+            m_sampleView->selectRow(row);
+            m_sampleView->scrollTo(m_sampleView->model()->index(row, 0));
+        }
+        m_search->selectAll();
+    });
+}
+
+void WorkbenchForm::showPages(bool qcSample)
+{
+    m_qcMark->setVisible(qcSample);
+    const QString instrument = currentInstrument(), date = m_results->testDate(), sample = m_results->sampleNumber();
+    m_images->showSample(instrument, date, sample);
+    m_sediment->showSample(instrument, date, sample);
 }
 
 } // namespace lis::results

@@ -174,6 +174,7 @@ void WorkbenchForm::buildLayout()
     centreLayout->addWidget(centreSplit, 1);
     auto *pages = new QTabWidget;
     pages->addTab(centre, tw::resultPage());
+    buildPages(pages);
 
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(buildHeaderPanel());
@@ -261,6 +262,7 @@ QWidget *WorkbenchForm::buildHeaderPanel()
         m_headerFlags.emplace_back(column, box);
     }
     form->addRow(flags);
+    form->addRow(buildQcMark());
     auto *scroll = new QScrollArea;
     scroll->setWidget(panel);
     scroll->setWidgetResizable(true);
@@ -335,6 +337,7 @@ QWidget *WorkbenchForm::buildListPanel()
     m_sampleView->setColumnWidth(SampleListModel::Sector, 30);
     m_sampleView->setColumnWidth(SampleListModel::Cup, 30);
     layout->addWidget(m_sampleView, 1);
+    buildSearchRow(layout);
     m_count = new QLabel;
     layout->addWidget(m_count);
     panel->setMinimumWidth(300);
@@ -470,6 +473,7 @@ void WorkbenchForm::showSample(int row)
     if (opened.refused) {
         m_results->clear();
         m_requested->clear();
+        showPages(false);
         return;
     }
     if (currentState() == ListState::Matching)
@@ -477,6 +481,7 @@ void WorkbenchForm::showSample(int row)
     m_requested->setText(tw::requestedTests(opened.requestedTests));
     m_results->setEditable(opened.editable);
     m_results->load(s.pyrq00, s.ybh000, { currentState(), m_bench->seesConfidential(instrument) });
+    showPages(opened.qcSample);
 }
 
 void WorkbenchForm::clearSample()
@@ -490,6 +495,7 @@ void WorkbenchForm::clearSample()
     showHeaderEdits();
     m_requested->clear();
     m_results->clear();
+    showPages(false);
 }
 
 QString WorkbenchForm::headerValue(const QString &column) const

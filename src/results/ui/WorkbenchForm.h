@@ -21,6 +21,7 @@ class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTabWidget;
 
 namespace lis {
 
@@ -29,8 +30,10 @@ class LookupEdit;
 
 namespace results {
 
+class ImagesPage;
 class MatchingPanel;
 class ReviewCommands;
+class SedimentPage;
 
 // "检验结果处理": the result workbench. On the right the instrument, test date, patient-type filter,
 // state and the sample list; numbering a tube is a scan into the barcode box; moving in the list
@@ -71,6 +74,11 @@ public:
     QLineEdit *headerEditor(const QString &column) const;
     QCheckBox *flagBox(const QString &column) const;
     LookupEdit *diagnosisBox() const { return m_diagnosis; }
+    SedimentPage *sedimentPage() const { return m_sediment; }
+    ImagesPage *imagesPage() const { return m_images; }
+    QLabel *qcMark() const { return m_qcMark; }
+    QLineEdit *searchBox() const { return m_search; }
+    QComboBox *searchByBox() const { return m_searchBy; }
     // What the dialogs of 增加 and E answer; tests answer instead of a person.
     using ItemChooser = std::function<std::optional<std::vector<AddableItem>>(const std::vector<AddableItem> &)>;
     using PatientEditor = std::function<std::optional<std::pair<PatientData, QString>>(const PatientData &, bool newSample, const QString &digits)>;
@@ -113,6 +121,10 @@ private:
     void showHeaderEdits();
     void writeHeaderText(const QString &column, QLineEdit *edit);
     void showSampleAgain(const QString &ybh000);
+    void buildPages(QTabWidget *pages);
+    QWidget *buildQcMark();
+    void buildSearchRow(QBoxLayout *panel);
+    void showPages(bool qcSample);
 
     Database &m_db;
     std::unique_ptr<WidgetInteraction> m_boxes;
@@ -151,6 +163,11 @@ private:
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_editButton = nullptr;
+    SedimentPage *m_sediment = nullptr;
+    ImagesPage *m_images = nullptr;
+    QLabel *m_qcMark = nullptr;
+    QLineEdit *m_search = nullptr;
+    QComboBox *m_searchBy = nullptr;
     QWidget *m_lastGrid = nullptr; // the sample list or the result grid, whichever had the focus last
 };
 
