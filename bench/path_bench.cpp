@@ -16,6 +16,9 @@
 #include "data/Database.h"
 #include "data/DemoData.h"
 #include "data/Migrations.h"
+#include "data/SqlFunctions.h"
+#include "results/SampleList.h"
+#include "results/Workbench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,6 +79,7 @@ public:
         if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw std::runtime_error("bare sqlite: cannot open");
         sqlite3_busy_timeout(m_db, 10000);
+        installSqliteViewFunctions(m_db);
     }
     ~BareSqlite() override
     {
@@ -244,9 +248,16 @@ struct BenchEngine {
     }
 };
 
-QString versionKey()
+// The cached databases are named by the code that made their rows (a digest of the demo and
+// generator sources, taken when the build is configured) and by the schema version they carry.
+QString dataKey()
 {
-    return QStringLiteral("v%1").arg(latestSchemaVersion());
+    return QStringLiteral("g") + QStringLiteral(LIS_BENCH_DATA_KEY);
+}
+
+QString versionKey(int version = latestSchemaVersion())
+{
+    return dataKey() + QStringLiteral("_v%1").arg(version);
 }
 
 QString seededKey()
@@ -283,7 +294,7 @@ void ensureYear(const BenchEngine &e, int days, int perDay)
     // A year generated under an earlier schema is migrated rather than generated again: the rows
     // are the same, and migrating is what an installed laboratory does.
     for (int version = latestSchemaVersion() - 1; version >= 1; --version) {
-        const QString older = QStringLiteral("year_%1_%2_v%3").arg(days).arg(perDay).arg(version);
+        const QString older = QStringLiteral("year_%1_%2_%3").arg(days).arg(perDay).arg(versionKey(version));
         if (!e.exists(older))
             continue;
         std::fprintf(stderr, "%s: migrating the cached %d-day database of schema %d...\n", e.name.toUtf8().constData(), days, version);
@@ -391,7 +402,11 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
     std::vector<Keys> keys;
     db->forEach(
         QStringLiteral("SELECT y.BRID00, r.BGXMID, y.PYRQ00, y.YQDH00, y.YBH000 FROM JY_YW0000 y JOIN JY_JYJG00 r ON r.JYYWID = y.JYYWID "
-                       "WHERE y.PYRQ00 BETWEEN '20251201' AND '20251231' AND r.JGID00 % 997 = 0 ORDER BY r.JGID00 LIMIT 64"),
+                       "WHERE y.PYRQ00 BETWEEN '20251201' AND '20251231' AND r.JGID00 % 97 = 0 "
+                       // a patient with an earlier result of the item, so the previous results are there to read
+                       "AND EXISTS (SELECT 1 FROM JY_YW0000 p JOIN JY_JYJG00 q ON q.JYYWID = p.JYYWID "
+                       "WHERE p.BRID00 = y.BRID00 AND q.BGXMID = r.BGXMID AND q.PYRQ00 < r.PYRQ00) "
+                       "ORDER BY r.JGID00 LIMIT 64"),
         {}, [&](const Row &r) {
             keys.push_back({ r.text(QStringLiteral("BRID00")), r.text(QStringLiteral("BGXMID")), r.text(QStringLiteral("PYRQ00")),
                 r.text(QStringLiteral("YQDH00")), r.text(QStringLiteral("YBH000")), {}, {} });
@@ -407,12 +422,22 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
         QString sql; // through the data layer
         QString bareSql; // the same rows, bare
         std::function<QStringList(const Keys &)> values;
+        std::function<qint64(const Keys &)> program = {}; // the program's own call, when it does more than read the rows
     };
     const QString previous
         = QStringLiteral("SELECT r.PYRQ00, r.YBH000, r.JYJG00, r.JGZCBZ FROM JY_YW0000 y JOIN JY_JYJG00 r ON r.JYYWID = y.JYYWID "
                          "WHERE y.BRID00 = ? AND r.BGXMID = ? AND r.PYRQ00 < ? ORDER BY r.PYRQ00 DESC LIMIT 5");
     const QString workload = QStringLiteral("SELECT BGXMID, SUBSTR(BGRQ00, 1, 6) AS YF0000, COUNT(*) AS SL0000 FROM JY_JYJG00 "
                                             "WHERE BGRQ00 BETWEEN ? AND ? GROUP BY BGXMID, SUBSTR(BGRQ00, 1, 6)");
+    // Every sample of the instrument's day that has been numbered, as the list under 全部 shows it.
+    const auto listOf = [](const Keys &k) {
+        results::SampleListQuery q;
+        q.instrument = k.instrument;
+        q.date = k.date;
+        q.state = results::ListState::All;
+        return q;
+    };
+    const results::SampleListStatement sampleList = results::sampleListStatement(listOf(k(0)));
     const std::vector<Path> paths = {
         { QStringLiteral("previous results of a patient's item"), previous, previous,
             [](const Keys &k) {
@@ -429,22 +454,24 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
             [](const Keys &k) {
                 return QStringList { k.patient, k.item, k.date, k.sample, k.date, k.date, QStringLiteral("23:59:59") };
             } },
-        { QStringLiteral("sample list (instrument, day)"),
-            QStringLiteral("SELECT JYYWID, YBH000, BRXM00, XBMC00, NL0000, NLDWMC, JGZT00, JGZTMC FROM VW_JY_YW0000 "
-                           "WHERE YQDH00 = ? AND PYRQ00 = ? ORDER BY YBH000"),
-            QStringLiteral("SELECT JYYWID, YBH000, BRXM00, XB0000, CSRQ00, SQRQ00, JGZT00 FROM JY_YW0000 "
-                           "WHERE YQDH00 = ? AND PYRQ00 = ? ORDER BY YBH000"),
-            [](const Keys &k) {
-                return QStringList { k.instrument, k.date };
-            } },
-        { QStringLiteral("sample header (view)"), QStringLiteral("SELECT * FROM VW_JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ?"),
-            QStringLiteral("SELECT * FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ?"),
+        // The workbench's own statements, run bare with the same text and values.
+        { QStringLiteral("sample list (instrument, day)"), sampleList.sql, sampleList.sql,
+            [listOf](const Keys &k) {
+                const auto st = results::sampleListStatement(listOf(k));
+                QStringList v;
+                for (const auto &p : st.params)
+                    v << p.toString();
+                return v;
+            },
+            [&](const Keys &k) { return qint64(results::loadSampleList(*db, listOf(k)).size()); } },
+        { QStringLiteral("sample header"), results::sampleHeaderSql(), results::sampleHeaderSql(),
             [](const Keys &k) {
                 return QStringList { k.date, k.sample };
-            } },
+            },
+            [&](const Keys &k) { return qint64(results::loadHeader(*db, k.date, k.sample).found ? 1 : 0); } },
         { QStringLiteral("results of a sample"),
             QStringLiteral("SELECT * FROM VW_JY_JYJG00 WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY BGXMID"),
-            QStringLiteral("SELECT * FROM JY_JYJG00 WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY BGXMID"),
+            QStringLiteral("SELECT * FROM VW_JY_JYJG00 WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY BGXMID"),
             [](const Keys &k) {
                 return QStringList { k.date, k.sample };
             } },
@@ -456,6 +483,10 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
     for (const Path &p : paths) {
         qint64 rows = 0, bareRows = 0;
         const double ms = medianMs([&](int i) {
+            if (p.program) {
+                rows = p.program(k(i));
+                return;
+            }
             const QStringList v = p.values(k(i));
             Params params;
             for (const auto &s : v)

@@ -28,9 +28,31 @@ DbError::DbError(Kind kind, QString engineText, QString sql)
 
 // ---------------------------------------------------------------- Row
 
+std::shared_ptr<const Row::ColumnIndex> Row::indexOf(const QSqlRecord &shape)
+{
+    auto index = std::make_shared<ColumnIndex>();
+    index->reserve(shape.count());
+    // The first of two columns of one name wins, as a look-up by name finds it.
+    for (int i = shape.count() - 1; i >= 0; --i)
+        index->insert(shape.fieldName(i).toUpper(), i);
+    return index;
+}
+
+int Row::position(const QString &column) const
+{
+    if (m_index) {
+        // Callers name columns in upper case; anything else (lower case, table.column) takes
+        // the record's own matching.
+        const auto it = m_index->constFind(column);
+        if (it != m_index->constEnd())
+            return *it;
+    }
+    return m_record.indexOf(column);
+}
+
 QVariant Row::value(const QString &column) const
 {
-    const int i = m_record.indexOf(column);
+    const int i = position(column);
     return i < 0 ? QVariant() : m_record.value(i);
 }
 
@@ -363,8 +385,11 @@ void Database::execScript(const QString &script)
 std::vector<Row> Database::rows(const QString &sql, const Params &params)
 {
     std::vector<Row> out;
+    std::shared_ptr<const Row::ColumnIndex> index;
     query(sql, params, [&](const QSqlRecord &r) {
-        out.emplace_back(r);
+        if (!index)
+            index = Row::indexOf(r);
+        out.emplace_back(r, index);
         return true;
     });
     return out;
@@ -374,7 +399,7 @@ std::optional<Row> Database::firstRow(const QString &sql, const Params &params)
 {
     std::optional<Row> out;
     query(sql, params, [&](const QSqlRecord &r) {
-        out.emplace(r);
+        out.emplace(r, Row::indexOf(r));
         return false;
     });
     return out;
@@ -403,8 +428,11 @@ QString Database::scalarText(const QString &sql, const Params &params, const QSt
 
 void Database::forEach(const QString &sql, const Params &params, const std::function<void(const Row &)> &fn)
 {
+    std::shared_ptr<const Row::ColumnIndex> index;
     query(sql, params, [&](const QSqlRecord &r) {
-        fn(Row(r));
+        if (!index)
+            index = Row::indexOf(r);
+        fn(Row(r, index));
         return true;
     });
 }

@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,13 +25,18 @@ using Params = QVariantList;
 // PostgreSQL reports the upper-case names of our schema in lower case.
 class Row {
 public:
+    // Column name (upper case) to position, made once for all the rows of one result.
+    using ColumnIndex = QHash<QString, int>;
+    static std::shared_ptr<const ColumnIndex> indexOf(const QSqlRecord &shape);
+
     Row() = default;
-    explicit Row(QSqlRecord record)
+    explicit Row(QSqlRecord record, std::shared_ptr<const ColumnIndex> index = {})
         : m_record(std::move(record))
+        , m_index(std::move(index))
     {
     }
 
-    bool has(const QString &column) const { return m_record.indexOf(column) >= 0; }
+    bool has(const QString &column) const { return position(column) >= 0; }
     QVariant value(const QString &column) const;
     QVariant value(int index) const { return m_record.value(index); }
     bool isNull(const QString &column) const { return value(column).isNull(); }
@@ -43,7 +49,10 @@ public:
     const QSqlRecord &record() const { return m_record; }
 
 private:
+    int position(const QString &column) const;
+
     QSqlRecord m_record;
+    std::shared_ptr<const ColumnIndex> m_index;
 };
 
 // A prepared statement for repeated execution (bulk loads, loops). Bind and run with exec().

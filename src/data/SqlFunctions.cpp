@@ -166,6 +166,11 @@ void installSqliteFunctions(Database &db)
             throw DbError(DbError::Kind::Connection,
                 QStringLiteral("Cannot register SQL function %1: %2").arg(f.name, QString::fromUtf8(sqlite3_errmsg(handle))));
     }
+    installSqliteViewFunctions(handle);
+}
+
+void installSqliteViewFunctions(sqlite3 *handle)
+{
     // The two the request view calls per row replace their general forms; their answer depends on
     // their arguments only.
     for (const auto &[name, fn] : { std::pair { "SF_JY_NL0000", &ageValue }, std::pair { "SF_JY_NLDW00", &ageUnit } })

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+struct sqlite3;
+
 namespace lis {
 
 class Database;
@@ -24,5 +26,9 @@ const std::vector<SqlFunction> &sqlFunctions();
 
 // Registers the list on a SQLite connection (Database::open does this for every connection).
 void installSqliteFunctions(Database &db);
+
+// Only the functions the views call per row, which need no connection of ours: for a bare
+// sqlite3 handle (the benchmark's) reading the same views.
+void installSqliteViewFunctions(sqlite3 *handle);
 
 } // namespace lis

@@ -87,6 +87,16 @@ namespace {
 // ---------------------------------------------------------------- SQLite
 
 class SqliteStatements final : public StatementCache {
+    struct Finalize {
+        void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+    };
+    struct Entry {
+        std::unique_ptr<sqlite3_stmt, Finalize> stmt;
+        QSqlRecord shape; // the columns' names and types, made at the first row
+        quint64 used = 0;
+    };
+    static constexpr size_t kMaxKept = 96;
+
 public:
     explicit SqliteStatements(Database &db)
         : m_db(db)
@@ -112,30 +122,58 @@ public:
         }
         // The statement is taken out while it runs, so a caller that runs the same text again from
         // inside its row loop gets a statement of its own.
-        QSqlQuery query;
+        sqlite3 *handle = m_db.sqliteHandle();
+        Entry entry;
         if (auto it = m_entries.find(sql); it != m_entries.end()) {
-            query = std::move(it->second.query);
+            entry = std::move(it->second);
             m_entries.erase(it);
         } else {
-            query = m_db.prepare(sql);
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+                const QSqlError error = lastError(handle, QStringLiteral("Unable to execute statement"));
+                sqlite3_finalize(stmt);
+                m_db.fail(error, sql);
+            }
+            entry.stmt.reset(stmt);
         }
-        for (int i = 0; i < params.size(); ++i)
-            query.bindValue(i, params.at(i));
-        if (!query.exec())
-            m_db.fail(query.lastError(), sql);
-        // Back into the cache however the rows end (a row handler may throw); finishing releases
+        sqlite3_stmt *stmt = entry.stmt.get();
+        // Back into the cache however the rows end (a row handler may throw); the reset releases
         // the statement's read lock, which an unfinished statement would hold against writers.
         struct Keep {
             SqliteStatements &cache;
             const QString &sql;
-            QSqlQuery &query;
-            ~Keep() { cache.keep(sql, std::move(query)); }
-        } keep { *this, sql, query };
-        const int affected = query.numRowsAffected();
-        if (sink)
-            while (query.next())
-                if (!sink(query.record()))
+            Entry &entry;
+            ~Keep()
+            {
+                sqlite3_reset(entry.stmt.get());
+                sqlite3_clear_bindings(entry.stmt.get());
+                cache.keep(sql, std::move(entry));
+            }
+        } keep { *this, sql, entry };
+        bind(stmt, params, sql);
+        int rc = sqlite3_step(stmt);
+        // As the driver counts it: the changes of the last write, known after the first step.
+        const int affected = sqlite3_changes(handle);
+        if (rc == SQLITE_ROW && sink) {
+            const int columns = sqlite3_column_count(stmt);
+            if (entry.shape.count() != columns)
+                entry.shape = shapeOf(stmt);
+            for (;;) {
+                QSqlRecord record = entry.shape;
+                for (int c = 0; c < columns; ++c)
+                    record.setValue(c, columnValue(stmt, c));
+                if (!sink(record))
+                    return affected;
+                rc = sqlite3_step(stmt);
+                if (rc != SQLITE_ROW)
                     break;
+            }
+        } else if (rc == SQLITE_ROW) {
+            return affected;
+        }
+        if (rc != SQLITE_DONE)
+            m_db.fail(lastError(handle, QStringLiteral("Unable to fetch row")), sql);
         return affected;
     }
 
@@ -155,9 +193,155 @@ private:
         return version;
     }
 
-    void keep(const QString &sql, QSqlQuery &&query)
+    // Values bound as the driver binds them, so a statement reads and writes alike on either path.
+    void bind(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql)
     {
-        query.finish();
+        const int expected = sqlite3_bind_parameter_count(stmt);
+        if (params.size() != expected)
+            throw DbError(DbError::Kind::Other,
+                QStringLiteral("Parameter count mismatch: the statement takes %1 values, %2 given").arg(expected).arg(params.size()), sql);
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant &v = params.at(i);
+            const int n = i + 1;
+            int rc = SQLITE_OK;
+            if (isNullValue(v)) {
+                rc = sqlite3_bind_null(stmt, n);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = v.toByteArray();
+                    rc = sqlite3_bind_blob64(stmt, n, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::Long:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(stmt, n, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt, n, v.toDouble());
+                    break;
+                case QMetaType::QDateTime:
+                    rc = bindText(stmt, n, v.toDateTime().toString(Qt::ISODateWithMs));
+                    break;
+                case QMetaType::QTime:
+                    rc = bindText(stmt, n, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+                    break;
+                case QMetaType::QString:
+                    rc = bindText(stmt, n, *static_cast<const QString *>(v.constData()));
+                    break;
+                default:
+                    rc = bindText(stmt, n, v.toString());
+                    break;
+                }
+            }
+            if (rc != SQLITE_OK)
+                m_db.fail(lastError(m_db.sqliteHandle(), QStringLiteral("Unable to bind parameters")), sql);
+        }
+    }
+
+    static bool isNullValue(const QVariant &v)
+    {
+        if (v.isNull())
+            return true;
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            return static_cast<const QString *>(v.constData())->isNull();
+        case QMetaType::QByteArray:
+            return static_cast<const QByteArray *>(v.constData())->isNull();
+        case QMetaType::QDate:
+            return static_cast<const QDate *>(v.constData())->isNull();
+        case QMetaType::QTime:
+            return static_cast<const QTime *>(v.constData())->isNull();
+        case QMetaType::QDateTime:
+            return static_cast<const QDateTime *>(v.constData())->isNull();
+        default:
+            return false;
+        }
+    }
+
+    static int bindText(sqlite3_stmt *stmt, int n, const QString &text)
+    {
+        return sqlite3_bind_text16(stmt, n, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+
+    // The column names and declared types as the driver describes them.
+    static QSqlRecord shapeOf(sqlite3_stmt *stmt)
+    {
+        QSqlRecord shape;
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c)).remove(u'"');
+            const QString declared = QString::fromUtf8(sqlite3_column_decltype(stmt, c)).toLower();
+            QMetaType type;
+            if (!declared.isEmpty()) {
+                if (declared == u"integer" || declared == u"int")
+                    type = QMetaType::fromType<int>();
+                else if (declared == u"double" || declared == u"float" || declared == u"real" || declared.startsWith(u"numeric"))
+                    type = QMetaType::fromType<double>();
+                else if (declared == u"blob")
+                    type = QMetaType::fromType<QByteArray>();
+                else if (declared == u"boolean" || declared == u"bool")
+                    type = QMetaType::fromType<bool>();
+                else
+                    type = QMetaType::fromType<QString>();
+            } else {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    type = QMetaType::fromType<int>();
+                    break;
+                case SQLITE_FLOAT:
+                    type = QMetaType::fromType<double>();
+                    break;
+                case SQLITE_BLOB:
+                    type = QMetaType::fromType<QByteArray>();
+                    break;
+                case SQLITE_TEXT:
+                    type = QMetaType::fromType<QString>();
+                    break;
+                default:
+                    break;
+                }
+            }
+            shape.append(QSqlField(name, type));
+        }
+        return shape;
+    }
+
+    // A value as the driver reads it (NULL as a null text, numbers as stored, text as text).
+    static QVariant columnValue(sqlite3_stmt *stmt, int c)
+    {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, c));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
+        default: {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+        }
+        }
+    }
+
+    static QSqlError lastError(sqlite3 *handle, const QString &driverText)
+    {
+        return QSqlError(driverText, QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::StatementError,
+            QString::number(sqlite3_extended_errcode(handle)));
+    }
+
+    void keep(const QString &sql, Entry &&entry)
+    {
         if (m_entries.size() >= kMaxKept) {
             auto oldest = m_entries.begin();
             for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
@@ -165,14 +349,9 @@ private:
                     oldest = it;
             m_entries.erase(oldest);
         }
-        m_entries.insert_or_assign(sql, Entry { std::move(query), ++m_clock });
+        entry.used = ++m_clock;
+        m_entries.insert_or_assign(sql, std::move(entry));
     }
-
-    static constexpr size_t kMaxKept = 96;
-    struct Entry {
-        QSqlQuery query;
-        quint64 used = 0;
-    };
     Database &m_db;
     std::unordered_map<QString, Entry> m_entries;
     quint64 m_clock = 0;

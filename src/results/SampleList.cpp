@@ -39,7 +39,7 @@ QString textOf(const Row &r, const char *column)
 
 } // namespace
 
-std::vector<SampleListRow> loadSampleList(Database &db, const SampleListQuery &q)
+SampleListStatement sampleListStatement(const SampleListQuery &q)
 {
     // Sample numbers of the instrument: its code and four digits, a range the sample index serves.
     const QString low = q.instrument + QStringLiteral("0000");
@@ -85,8 +85,14 @@ std::vector<SampleListRow> loadSampleList(Database &db, const SampleListQuery &q
         break;
     }
     }
+    return { QStringLiteral("SELECT * FROM (%1) x ORDER BY YBH000").arg(sql), params };
+}
+
+std::vector<SampleListRow> loadSampleList(Database &db, const SampleListQuery &q)
+{
+    const SampleListStatement statement = sampleListStatement(q);
     std::vector<SampleListRow> rows;
-    db.forEach(QStringLiteral("SELECT * FROM (%1) x ORDER BY YBH000").arg(sql), params, [&](const Row &r) {
+    db.forEach(statement.sql, statement.params, [&](const Row &r) {
         SampleListRow s;
         s.ybh000 = textOf(r, "YBH000");
         s.pyrq00 = textOf(r, "PYRQ00");

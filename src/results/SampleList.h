@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QVariantList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -36,6 +37,12 @@ struct SampleListRow {
 };
 
 // The list statements by state, each restricted to the test date and the instrument's sample numbers.
+// The one statement that lists the samples of a query (also run bare by the benchmark).
+struct SampleListStatement {
+    QString sql;
+    QVariantList params;
+};
+SampleListStatement sampleListStatement(const SampleListQuery &query);
 std::vector<SampleListRow> loadSampleList(Database &db, const SampleListQuery &query);
 
 // The sample list as a model: columns 样本号, 姓 名, 架, 杯, 住院号 (urgent rows answer UrgentRole

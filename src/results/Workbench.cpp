@@ -13,12 +13,16 @@ namespace {
 const QString kResults = QStringLiteral("JGCL");
 }
 
+const QString &sampleHeaderSql()
+{
+    static const QString sql = QStringLiteral("SELECT * FROM VW_JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY JYYWID DESC LIMIT 1");
+    return sql;
+}
+
 SampleHeader loadHeader(Database &db, const QString &pyrq00, const QString &ybh000)
 {
     SampleHeader h;
-    if (const auto row
-        = db.firstRow(QStringLiteral("SELECT * FROM VW_JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY JYYWID DESC LIMIT 1"),
-            { pyrq00, ybh000 })) {
+    if (const auto row = db.firstRow(sampleHeaderSql(), { pyrq00, ybh000 })) {
         h.found = true;
         h.row = *row;
     }

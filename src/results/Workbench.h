@@ -23,6 +23,8 @@ struct SampleHeader {
     bool confidential() const { return text("SFJM00") == u"Y"; }
     qint64 reporter() const { return found ? row.integer(QStringLiteral("BGR000")) : 0; }
 };
+// The header of one sample: the statement (bound with the test date and the sample number) and its read.
+const QString &sampleHeaderSql();
 SampleHeader loadHeader(Database &db, const QString &pyrq00, const QString &ybh000);
 
 // The switches of the workbench that come from the laboratory settings and the workstation.

@@ -2,6 +2,8 @@
 
 #include "data/StatementCache.h"
 
+#include <QSqlField>
+
 using namespace lis;
 using lis::test::DbTest;
 
@@ -42,7 +44,14 @@ TEST_F(StatementCacheTest, RowsReadAlikeWithAndWithoutValues)
         EXPECT_EQ(plain->value(i).typeId(), bound->value(i).typeId());
         EXPECT_EQ(plain->value(i).isNull(), bound->value(i).isNull());
         EXPECT_EQ(plain->value(i).toString(), bound->value(i).toString());
+        EXPECT_EQ(plain->record().field(i).metaType(), bound->record().field(i).metaType());
     }
+    // Columns are found by name in any case, and by the first of two of one name.
+    EXPECT_EQ(bound->text(QStringLiteral("t1")), QStringLiteral("张三 'x'"));
+    EXPECT_EQ(bound->text(QStringLiteral("T1")), QStringLiteral("张三 'x'"));
+    const auto twice = db().firstRow(QStringLiteral("SELECT 1 AS A1, 2 AS A1 WHERE 1 = ?"), { 1 });
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->integer(QStringLiteral("A1")), 1);
     // Values of every kind go in and come back unchanged.
     db().exec(
         QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES (?, ?)"), { QStringLiteral("Q1"), QStringLiteral("a'b\\c?$1") });
