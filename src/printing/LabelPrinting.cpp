@@ -1,4 +1,5 @@
 #include "printing/LabelPrinting.h"
+#include "data/SqlText.h"
 #include "printing/ReportPrinting.h"
 
 #include "core/Interaction.h"
@@ -21,14 +22,6 @@ namespace {
 QString dashedDate(const QString &d)
 {
     return d.size() == 8 ? d.left(4) + u'-' + d.mid(4, 2) + u'-' + d.mid(6, 2) : d;
-}
-
-QString placeholders(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
 }
 
 Params orderParams(const std::vector<qint64> &orders)

@@ -1,4 +1,5 @@
 #include "specimen/Collection.h"
+#include "data/SqlText.h"
 
 #include "core/Interaction.h"
 #include "core/Parameters.h"
@@ -19,14 +20,6 @@ namespace lis::specimen {
 namespace ctexts = lis::specimen::texts::collection;
 
 namespace {
-
-QString placeholders(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
 
 std::vector<qint64> numbersOf(const QString &list)
 {

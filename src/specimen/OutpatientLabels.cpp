@@ -1,4 +1,5 @@
 #include "specimen/OutpatientLabels.h"
+#include "data/SqlText.h"
 
 #include "core/Interaction.h"
 #include "core/Parameters.h"
@@ -22,14 +23,6 @@ namespace t = texts::outpatientLabels;
 namespace cap = texts::outpatientLabelsWindow;
 
 namespace {
-
-QString placeholders(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
 
 std::vector<qint64> itemIds(const QString &list)
 {

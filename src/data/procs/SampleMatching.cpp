@@ -1,4 +1,5 @@
 #include "data/procs/SampleMatching.h"
+#include "data/SqlText.h"
 
 #include "data/Database.h"
 #include "data/procs/ReferenceFill.h"
@@ -20,14 +21,6 @@ bool inUseState(const QString &state)
     static const QSet<QString> states
         = { QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("9") };
     return states.contains(state);
-}
-
-QString placeholders(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
 }
 
 struct Item {

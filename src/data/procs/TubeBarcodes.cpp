@@ -1,4 +1,5 @@
 #include "data/procs/TubeBarcodes.h"
+#include "data/SqlText.h"
 
 #include "data/Database.h"
 
@@ -18,14 +19,6 @@ bool isPrefix(const QString &prefix)
         if (!(c.unicode() < 128 && c.isLetterOrNumber()))
             return false;
     return true;
-}
-
-QString placeholders(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
 }
 
 // "123" or "1,123,124": order numbers only, each at most 18 digits; nullopt for anything else.
