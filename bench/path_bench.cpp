@@ -4,6 +4,7 @@
 // The query paths run on a generated year (a database built once and kept in the cache folder, so
 // later runs start at once): the same seed and pinned dates on both engines, so both hold the same
 // rows whatever the hour of the run. Generation itself is measured on a copy of the seeded demo.
+// The result workbench's paths are in result_paths.cpp.
 //
 //   ./path_bench                                   SQLite only
 //   LIS_BENCH_PG_URL=postgresql://lis@127.0.0.1:54329/lis_test ./path_bench
@@ -13,316 +14,27 @@
 // "bare" is the engine's own client library (sqlite3, libpq) running the SQL text with its values
 // bound, no Qt and no data layer in between.
 
+#include "BenchCommon.h"
+#include "ResultPaths.h"
+
 #include "data/Database.h"
 #include "data/DemoData.h"
 #include "data/Migrations.h"
-#include "data/SqlFunctions.h"
 #include "results/SampleList.h"
 #include "results/Workbench.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QUrl>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <libpq-fe.h>
+#include <map>
 #include <sodium.h>
-#include <sqlite3.h>
 
 using namespace lis;
+using namespace lis::bench;
 
 namespace {
-
-const QDateTime kPinnedNow(QDate(2025, 12, 31), QTime(18, 0, 0));
-const QString kEndDate = QStringLiteral("20251231");
-constexpr quint32 kSeed = 20251231;
-
-int envInt(const char *name, int fallback)
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue(name, &ok);
-    return ok && n > 0 ? n : fallback;
-}
-
-QString throwAwayPassword()
-{
-    unsigned char bytes[12];
-    randombytes_buf(bytes, sizeof bytes);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex());
-}
-
-QString withDatabase(const QString &url, const QString &name)
-{
-    QUrl u(url);
-    u.setPath(u'/' + name);
-    return u.toString();
-}
-
-// ---------------------------------------------------------------- the bare clients
-
-// Runs SQL with positional text values ('?' marks) through the engine's own library and returns
-// the number of rows read (every column of every row is fetched as text).
-class Bare {
-public:
-    virtual ~Bare() = default;
-    virtual qint64 run(const QString &sql, const QStringList &values) = 0;
-    virtual void exec(const QString &sql) = 0;
-};
-
-class BareSqlite : public Bare {
-public:
-    explicit BareSqlite(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("bare sqlite: cannot open");
-        sqlite3_busy_timeout(m_db, 10000);
-        installSqliteViewFunctions(m_db);
-    }
-    ~BareSqlite() override
-    {
-        for (auto &[sql, stmt] : m_cache)
-            sqlite3_finalize(stmt);
-        sqlite3_close(m_db);
-    }
-    qint64 run(const QString &sql, const QStringList &values) override
-    {
-        sqlite3_stmt *&stmt = m_cache[sql];
-        if (!stmt && sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        for (int i = 0; i < values.size(); ++i) {
-            const QByteArray v = values.at(i).toUtf8();
-            sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        qint64 rows = 0;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                sqlite3_column_text(stmt, c);
-            ++rows;
-        }
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        return rows;
-    }
-    void exec(const QString &sql) override
-    {
-        char *error = nullptr;
-        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string text = error ? error : "error";
-            sqlite3_free(error);
-            throw std::runtime_error(text);
-        }
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-    std::map<QString, sqlite3_stmt *> m_cache;
-};
-
-class BarePostgres : public Bare {
-public:
-    explicit BarePostgres(const QString &url)
-    {
-        m_conn = PQconnectdb(url.toUtf8().constData());
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            throw std::runtime_error(PQerrorMessage(m_conn));
-    }
-    ~BarePostgres() override { PQfinish(m_conn); }
-    qint64 run(const QString &sql, const QStringList &values) override
-    {
-        // '?' to $n; the bench's SQL holds no '?' inside literals.
-        QString text;
-        int n = 0;
-        for (const QChar c : sql)
-            text += c == u'?' ? QStringLiteral("$%1").arg(++n) : QString(c);
-        std::vector<QByteArray> bytes;
-        std::vector<const char *> params;
-        for (const QString &v : values)
-            bytes.push_back(v.toUtf8());
-        for (const auto &b : bytes)
-            params.push_back(b.constData());
-        PGresult *r = PQexecParams(m_conn, text.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
-            const std::string e = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(e);
-        }
-        const qint64 rows = PQntuples(r);
-        for (int i = 0; i < rows; ++i)
-            for (int c = 0; c < PQnfields(r); ++c)
-                PQgetvalue(r, i, c);
-        PQclear(r);
-        return rows;
-    }
-    void exec(const QString &sql) override { run(sql, {}); }
-
-private:
-    PGconn *m_conn = nullptr;
-};
-
-// ---------------------------------------------------------------- timing
-
-// Median wall time of one call, in milliseconds, over enough calls to fill about half a second.
-double medianMs(const std::function<void(int)> &call, int minRuns = 5, int maxRuns = 200)
-{
-    std::vector<double> times;
-    QElapsedTimer total;
-    total.start();
-    for (int i = 0; i < maxRuns && (i < minRuns || total.elapsed() < 500); ++i) {
-        QElapsedTimer t;
-        t.start();
-        call(i);
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void printRow(const QString &engine, const QString &path, double ms, double bareMs, const QString &extra = {})
-{
-    std::printf("%-10s %-44s %11.3f ms %11.3f ms %7.2fx  %s\n", engine.toUtf8().constData(), path.toUtf8().constData(), ms, bareMs,
-        bareMs > 0 ? ms / bareMs : 0.0, extra.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-// ---------------------------------------------------------------- the databases
-
-struct BenchEngine {
-    QString name;
-    QString adminUrl; // PostgreSQL: where databases are created
-    QString cacheDir;
-    bool postgres = false;
-
-    QString target(const QString &key) const
-    {
-        return postgres ? withDatabase(adminUrl, QStringLiteral("lis_bench_") + key) : QDir(cacheDir).filePath(key + QStringLiteral(".db"));
-    }
-    bool exists(const QString &key) const
-    {
-        if (!postgres)
-            return QFile::exists(target(key));
-        auto admin = Database::open(adminUrl);
-        return admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), { QStringLiteral("lis_bench_") + key })
-            .isValid();
-    }
-    void drop(const QString &key) const
-    {
-        if (!postgres) {
-            QFile::remove(target(key));
-            return;
-        }
-        auto admin = Database::open(adminUrl);
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS lis_bench_%1 WITH (FORCE)").arg(key));
-    }
-    void create(const QString &key, const QString &templateKey = {}) const
-    {
-        drop(key);
-        if (!postgres) {
-            if (!templateKey.isEmpty())
-                QFile::copy(target(templateKey), target(key));
-            return;
-        }
-        auto admin = Database::open(adminUrl);
-        admin->exec(QStringLiteral("CREATE DATABASE lis_bench_%1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                        .arg(key, templateKey.isEmpty() ? QStringLiteral("template0") : QStringLiteral("lis_bench_") + templateKey));
-    }
-    // Built under a temporary name and renamed when complete, so an interrupted build is not cached.
-    void publish(const QString &building, const QString &key) const
-    {
-        if (!postgres) {
-            QFile::rename(target(building), target(key));
-            return;
-        }
-        auto admin = Database::open(adminUrl);
-        admin->exec(QStringLiteral("ALTER DATABASE lis_bench_%1 RENAME TO lis_bench_%2").arg(building, key));
-    }
-    std::unique_ptr<Bare> bare(const QString &key) const
-    {
-        if (postgres)
-            return std::make_unique<BarePostgres>(target(key));
-        return std::make_unique<BareSqlite>(target(key));
-    }
-};
-
-// The cached databases are named by the code that made their rows (a digest of the demo and
-// generator sources, taken when the build is configured) and by the schema version they carry.
-QString dataKey()
-{
-    return QStringLiteral("g") + QStringLiteral(LIS_BENCH_DATA_KEY);
-}
-
-QString versionKey(int version = latestSchemaVersion())
-{
-    return dataKey() + QStringLiteral("_v%1").arg(version);
-}
-
-QString seededKey()
-{
-    return QStringLiteral("seeded_") + versionKey();
-}
-
-void ensureSeeded(const BenchEngine &e)
-{
-    if (e.exists(seededKey()))
-        return;
-    const QString building = seededKey() + QStringLiteral("_tmp");
-    e.create(building);
-    {
-        auto db = Database::open(e.target(building));
-        db->pinServerNow(kPinnedNow);
-        migrate(*db);
-        demo::seed(*db, { throwAwayPassword() });
-    }
-    e.publish(building, seededKey());
-}
-
-QString yearKey(int days, int perDay)
-{
-    return QStringLiteral("year_%1_%2_%3").arg(days).arg(perDay).arg(versionKey());
-}
-
-void ensureYear(const BenchEngine &e, int days, int perDay)
-{
-    const QString key = yearKey(days, perDay);
-    if (e.exists(key))
-        return;
-    const QString building = key + QStringLiteral("_tmp");
-    // A year generated under an earlier schema is migrated rather than generated again: the rows
-    // are the same, and migrating is what an installed laboratory does.
-    for (int version = latestSchemaVersion() - 1; version >= 1; --version) {
-        const QString older = QStringLiteral("year_%1_%2_%3").arg(days).arg(perDay).arg(versionKey(version));
-        if (!e.exists(older))
-            continue;
-        std::fprintf(stderr, "%s: migrating the cached %d-day database of schema %d...\n", e.name.toUtf8().constData(), days, version);
-        e.create(building, older);
-        {
-            auto db = Database::open(e.target(building));
-            db->pinServerNow(kPinnedNow);
-            migrate(*db);
-        }
-        e.publish(building, key);
-        return;
-    }
-    std::fprintf(stderr, "%s: building the cached %d-day database (once)...\n", e.name.toUtf8().constData(), days);
-    e.create(building, seededKey());
-    {
-        auto db = Database::open(e.target(building));
-        db->pinServerNow(kPinnedNow);
-        demo::GenerateOptions o;
-        o.days = days;
-        o.requestsPerDay = perDay;
-        o.endDate = kEndDate;
-        o.randomSeed = kSeed;
-        const auto r = demo::generate(*db, o);
-        std::fprintf(stderr, "%s: %lld requests, %lld results in %.1f s\n", e.name.toUtf8().constData(), (long long)r.requests,
-            (long long)r.results, r.seconds);
-    }
-    e.publish(building, key);
-}
 
 // ---------------------------------------------------------------- the paths
 
@@ -553,13 +265,14 @@ int main(int argc, char **argv)
     if (!pg.isEmpty())
         engines.push_back({ QStringLiteral("postgres"), pg, cache, true });
 
-    std::printf("%-10s %-44s %14s %14s %8s\n", "engine", "path", "time", "bare", "ratio");
+    printHeader();
     try {
         for (const BenchEngine &e : engines) {
             ensureSeeded(e);
             benchGenerate(e, generateDays, perDay);
             ensureYear(e, days, perDay);
             benchQueries(e, days, perDay);
+            benchResultPaths(e, days, perDay);
         }
     } catch (const DbError &e) {
         std::fprintf(stderr, "path_bench: %s\n", e.engineText().toUtf8().constData());
