@@ -6,6 +6,7 @@
 #include "app/Rights.h"
 #include "app/StartUp.h"
 #include "data/Migrations.h"
+#include "data/procs/TubeBarcodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,12 +60,6 @@ bool isHealthCheckDepartment(Database &db, qint64 departmentId)
     return db.firstRow(QStringLiteral("SELECT 1 FROM VW_JY_TJKS00 WHERE BMBH00 = ?"), { departmentId }).has_value();
 }
 
-QString currentTubeMakerPrefix(Database &db)
-{
-    const auto row = db.firstRow(QStringLiteral("SELECT QZ0000 FROM JY_SGCJZD WHERE DQZY00 = 'Y'"));
-    return row ? row->text(QStringLiteral("QZ0000")) : QStringLiteral("NO");
-}
-
 bool isRequestEntryVersion5(Database &db, const QString &systemCode)
 {
     return db
@@ -80,7 +75,7 @@ std::optional<FatalStartError> prepareSession(AppContext &app, ShellState &state
     if (auto fatal = checkDatabaseObjects(db))
         return fatal;
     state.healthCheckDepartment = isHealthCheckDepartment(db, app.session.departmentId);
-    state.tubeMakerPrefix = currentTubeMakerPrefix(db);
+    state.tubeMakerPrefix = procs::currentTubeMakerPrefix(db);
     state.requestEntryVersion5 = isRequestEntryVersion5(db, app.session.systemCode);
     app.lab = loadLabSettings(db, app.session.departmentId);
     state.skin = loadSkinName(db, app.session.staffId);

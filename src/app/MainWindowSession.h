@@ -31,7 +31,6 @@ struct FatalStartError {
 std::optional<FatalStartError> checkDatabaseObjects(Database &db);
 
 bool isHealthCheckDepartment(Database &db, qint64 departmentId);
-QString currentTubeMakerPrefix(Database &db); // "NO" when no maker is current
 bool isRequestEntryVersion5(Database &db, const QString &systemCode);
 
 // PrepareSession: user settings, database objects, health-check flag, tube-maker prefix, version

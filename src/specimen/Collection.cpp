@@ -8,6 +8,7 @@
 #include "data/procs/Age.h"
 #include "data/procs/OrderExecution.h"
 #include "data/procs/PatientHeader.h"
+#include "data/procs/TubeBarcodes.h"
 #include "printing/LabelPrinting.h"
 #include "specimen/SpecimenTexts.h"
 
@@ -103,11 +104,7 @@ CollectionSettings CollectionSettings::read(Database &db, const Parameters &para
     for (const QString &p : systemValue(db, "JY_CXFSGQZ").split(u',', Qt::SkipEmptyParts))
         if (p.trimmed() != u"0")
             s.drawPrefixes << p.trimmed();
-    s.collectionPrefix
-        = db.scalarText(QStringLiteral("SELECT QZ0000 FROM JY_SGCJZD WHERE DQZY00 = 'Y' ORDER BY SGCJID"), {}, QStringLiteral("NO"))
-              .trimmed();
-    if (s.collectionPrefix.isEmpty())
-        s.collectionPrefix = QStringLiteral("NO");
+    s.collectionPrefix = procs::currentTubeMakerPrefix(db);
     return s;
 }
 

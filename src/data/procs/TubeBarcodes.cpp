@@ -173,4 +173,11 @@ QString SF_JY_JSCYSJ(Database &db, const QString &barcode)
     return time.isEmpty() ? db.serverTime() : time;
 }
 
+QString currentTubeMakerPrefix(Database &db)
+{
+    const QString prefix
+        = db.scalarText(QStringLiteral("SELECT QZ0000 FROM JY_SGCJZD WHERE DQZY00 = 'Y' ORDER BY SGCJID"), {}, QString()).trimmed();
+    return prefix.isEmpty() ? QStringLiteral("NO") : prefix;
+}
+
 } // namespace lis::procs

@@ -36,6 +36,10 @@ QString nextBarcode(Database &db, const QString &prefix);
 // The sequence that numbers a category's tubes.
 QString barcodeSequenceName(const QString &prefix);
 
+// The prefix of the tube maker in force (JY_SGCJZD.DQZY00 "Y"), which collection stamps on the
+// request rows (SGCJQZ) and numbering and sign-in look for; "NO" when no maker is current.
+QString currentTubeMakerPrefix(Database &db);
+
 // The tubes the requests of some orders go into: the rows still waiting (state "0") without a
 // barcode, one tube per visit, barcode category and specimen. Rows that have a barcode keep it;
 // returned and deleted requests and refunded orders are left out.
