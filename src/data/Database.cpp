@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/RowSet.h"
 #include "data/SqlFunctions.h"
 #include "data/StatementCache.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -28,38 +30,81 @@ DbError::DbError(Kind kind, QString engineText, QString sql)
 
 // ---------------------------------------------------------------- Row
 
-std::shared_ptr<const Row::ColumnIndex> Row::indexOf(const QSqlRecord &shape)
+RowSet::~RowSet() = default;
+
+void RowSet::Columns::add(const QString &name, QMetaType type)
 {
-    auto index = std::make_shared<ColumnIndex>();
-    index->reserve(shape.count());
+    names << name;
+    types.push_back(type);
+}
+
+void RowSet::Columns::finish()
+{
+    index.clear();
+    index.reserve(names.size());
     // The first of two columns of one name wins, as a look-up by name finds it.
-    for (int i = shape.count() - 1; i >= 0; --i)
-        index->insert(shape.fieldName(i).toUpper(), i);
-    return index;
+    for (qsizetype i = names.size() - 1; i >= 0; --i)
+        index.insert(names.at(i).toUpper(), int(i));
+}
+
+int RowSet::Columns::position(const QString &column) const
+{
+    // Callers name columns in upper case; anything else is matched without regard to case.
+    auto it = index.constFind(column);
+    if (it == index.constEnd())
+        it = index.constFind(column.toUpper());
+    return it == index.constEnd() ? -1 : *it;
+}
+
+QString RowSet::text(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::shared_ptr<const RowSet::Columns> VariantRowSet::columnsOf(const QSqlRecord &record)
+{
+    auto columns = std::make_shared<Columns>();
+    for (int i = 0; i < record.count(); ++i)
+        columns->add(record.fieldName(i), record.field(i).metaType());
+    columns->finish();
+    return columns;
+}
+
+int VariantRowSet::append(const QSqlQuery &query)
+{
+    const int n = columnCount();
+    for (int c = 0; c < n; ++c)
+        m_values.push_back(query.value(c));
+    return int(m_values.size()) / std::max(1, n) - 1;
 }
 
 int Row::position(const QString &column) const
 {
-    if (m_index) {
-        // Callers name columns in upper case; anything else (lower case, table.column) takes
-        // the record's own matching.
-        const auto it = m_index->constFind(column);
-        if (it != m_index->constEnd())
-            return *it;
-    }
-    return m_record.indexOf(column);
+    return m_set ? m_set->columns().position(column) : -1;
 }
 
 QVariant Row::value(const QString &column) const
 {
     const int i = position(column);
-    return i < 0 ? QVariant() : m_record.value(i);
+    return i < 0 ? QVariant() : m_set->value(m_row, i);
+}
+
+QVariant Row::value(int index) const
+{
+    return m_set && index >= 0 && index < m_set->columnCount() ? m_set->value(m_row, index) : QVariant();
+}
+
+bool Row::isNull(const QString &column) const
+{
+    const int i = position(column);
+    return i < 0 || m_set->isNull(m_row, i);
 }
 
 QString Row::text(const QString &column) const
 {
-    const QVariant v = value(column);
-    return v.isNull() ? QString() : v.toString();
+    const int i = position(column);
+    return i < 0 ? QString() : m_set->text(m_row, i);
 }
 
 qint64 Row::integer(const QString &column, qint64 fallback) const
@@ -83,6 +128,21 @@ double Row::number(const QString &column, double fallback) const
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? d : fallback;
+}
+
+int Row::count() const
+{
+    return m_set ? m_set->columnCount() : 0;
+}
+
+QString Row::columnName(int index) const
+{
+    return m_set && index >= 0 && index < m_set->columnCount() ? m_set->columns().names.at(index) : QString();
+}
+
+QMetaType Row::columnType(int index) const
+{
+    return m_set && index >= 0 && index < m_set->columnCount() ? m_set->columns().types[size_t(index)] : QMetaType();
 }
 
 // ---------------------------------------------------------------- errors
@@ -340,7 +400,7 @@ QSqlQuery Database::run(const QString &sql, const Params &params)
     return q;
 }
 
-int Database::query(const QString &sql, const Params &params, const std::function<bool(const QSqlRecord &)> &sink)
+int Database::query(const QString &sql, const Params &params, const std::function<bool(const Row &)> &sink)
 {
     if (m_statements) {
         if (!params.isEmpty()) {
@@ -352,10 +412,16 @@ int Database::query(const QString &sql, const Params &params, const std::functio
     }
     QSqlQuery q = run(sql, params);
     const int affected = q.numRowsAffected();
-    if (sink)
-        while (q.next())
-            if (!sink(q.record()))
+    if (sink && q.next()) {
+        const auto set = std::make_shared<VariantRowSet>(VariantRowSet::columnsOf(q.record()));
+        do {
+            // Rows the sink did not keep make room for the next ones.
+            if (set.use_count() == 1)
+                set->clear();
+            if (!sink(Row(set, set->append(q))))
                 break;
+        } while (q.next());
+    }
     return affected;
 }
 
@@ -385,11 +451,8 @@ void Database::execScript(const QString &script)
 std::vector<Row> Database::rows(const QString &sql, const Params &params)
 {
     std::vector<Row> out;
-    std::shared_ptr<const Row::ColumnIndex> index;
-    query(sql, params, [&](const QSqlRecord &r) {
-        if (!index)
-            index = Row::indexOf(r);
-        out.emplace_back(r, index);
+    query(sql, params, [&](const Row &r) {
+        out.push_back(r);
         return true;
     });
     return out;
@@ -398,8 +461,8 @@ std::vector<Row> Database::rows(const QString &sql, const Params &params)
 std::optional<Row> Database::firstRow(const QString &sql, const Params &params)
 {
     std::optional<Row> out;
-    query(sql, params, [&](const QSqlRecord &r) {
-        out.emplace(r, Row::indexOf(r));
+    query(sql, params, [&](const Row &r) {
+        out = r;
         return false;
     });
     return out;
@@ -408,7 +471,7 @@ std::optional<Row> Database::firstRow(const QString &sql, const Params &params)
 QVariant Database::scalar(const QString &sql, const Params &params)
 {
     QVariant out;
-    query(sql, params, [&](const QSqlRecord &r) {
+    query(sql, params, [&](const Row &r) {
         out = r.value(0);
         return false;
     });
@@ -418,7 +481,7 @@ QVariant Database::scalar(const QString &sql, const Params &params)
 QString Database::scalarText(const QString &sql, const Params &params, const QString &whenNone)
 {
     std::optional<QString> out;
-    query(sql, params, [&](const QSqlRecord &r) {
+    query(sql, params, [&](const Row &r) {
         const QVariant v = r.value(0);
         out = v.isNull() ? QString() : v.toString();
         return false;
@@ -428,11 +491,8 @@ QString Database::scalarText(const QString &sql, const Params &params, const QSt
 
 void Database::forEach(const QString &sql, const Params &params, const std::function<void(const Row &)> &fn)
 {
-    std::shared_ptr<const Row::ColumnIndex> index;
-    query(sql, params, [&](const QSqlRecord &r) {
-        if (!index)
-            index = Row::indexOf(r);
-        fn(Row(r, index));
+    query(sql, params, [&](const Row &r) {
+        fn(r);
         return true;
     });
 }
@@ -465,7 +525,8 @@ bool Statement::next()
 
 Row Statement::row() const
 {
-    return Row(m_query.record());
+    const auto set = std::make_shared<VariantRowSet>(VariantRowSet::columnsOf(m_query.record()));
+    return Row(set, set->append(m_query));
 }
 
 // ---------------------------------------------------------------- sequences

@@ -21,38 +21,39 @@ namespace lis {
 
 using Params = QVariantList;
 
+class RowSet;
+
 // One row of a result, read by column name. Names are matched case-insensitively, because
-// PostgreSQL reports the upper-case names of our schema in lower case.
+// PostgreSQL reports the upper-case names of our schema in lower case. The rows of one result share
+// their storage, filled straight from the engine (SQLite's column values, libpq's result); a value
+// becomes a QVariant or a QString only when it is read, so a caller pays for the columns it reads.
 class Row {
 public:
-    // Column name (upper case) to position, made once for all the rows of one result.
-    using ColumnIndex = QHash<QString, int>;
-    static std::shared_ptr<const ColumnIndex> indexOf(const QSqlRecord &shape);
-
     Row() = default;
-    explicit Row(QSqlRecord record, std::shared_ptr<const ColumnIndex> index = {})
-        : m_record(std::move(record))
-        , m_index(std::move(index))
+    Row(std::shared_ptr<const RowSet> set, int row)
+        : m_set(std::move(set))
+        , m_row(row)
     {
     }
 
     bool has(const QString &column) const { return position(column) >= 0; }
     QVariant value(const QString &column) const;
-    QVariant value(int index) const { return m_record.value(index); }
-    bool isNull(const QString &column) const { return value(column).isNull(); }
+    QVariant value(int index) const;
+    bool isNull(const QString &column) const;
     // Text with NULL as "" (most columns of this schema are text).
     QString text(const QString &column) const;
     qint64 integer(const QString &column, qint64 fallback = 0) const;
     double number(const QString &column, double fallback = 0) const;
-    int count() const { return m_record.count(); }
-    QString columnName(int index) const { return m_record.fieldName(index); }
-    const QSqlRecord &record() const { return m_record; }
+    int count() const;
+    QString columnName(int index) const;
+    // The column's type as the engine declares it (also for a NULL value).
+    QMetaType columnType(int index) const;
 
 private:
     int position(const QString &column) const;
 
-    QSqlRecord m_record;
-    std::shared_ptr<const ColumnIndex> m_index;
+    std::shared_ptr<const RowSet> m_set;
+    int m_row = 0;
 };
 
 // A prepared statement for repeated execution (bulk loads, loops). Bind and run with exec().
@@ -171,7 +172,7 @@ private:
     QSqlQuery run(const QString &sql, const Params &params);
     // Runs a statement through the kept statements when it carries values, else through the
     // driver; each row goes to the sink until it declines. Returns the rows affected.
-    int query(const QString &sql, const Params &params, const std::function<bool(const QSqlRecord &)> &sink);
+    int query(const QString &sql, const Params &params, const std::function<bool(const Row &)> &sink);
 
     QSqlDatabase m_db;
     Dialect m_dialect;

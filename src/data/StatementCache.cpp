@@ -1,6 +1,7 @@
 #include "data/StatementCache.h"
 
 #include "data/Database.h"
+#include "data/RowSet.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlError>
-#include <QSqlField>
 #include <QTime>
 #include <unordered_map>
 #include <vector>
@@ -86,13 +86,108 @@ namespace {
 
 // ---------------------------------------------------------------- SQLite
 
+// Rows as SQLite returns them: numbers in place, texts as their UTF-8 bytes in one store. A value
+// reads as the driver reads it (NULL as a null text, numbers as stored, text as text).
+class SqliteRowSet final : public RowSet {
+public:
+    using RowSet::RowSet;
+
+    int append(sqlite3_stmt *stmt)
+    {
+        const int n = columnCount();
+        for (int c = 0; c < n; ++c) {
+            Cell cell;
+            cell.kind = quint8(sqlite3_column_type(stmt, c));
+            switch (cell.kind) {
+            case SQLITE_INTEGER:
+                cell.integer = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.real = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_NULL:
+                break;
+            case SQLITE_BLOB: {
+                const char *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                cell.length = sqlite3_column_bytes(stmt, c);
+                cell.offset = m_bytes.size();
+                m_bytes.append(bytes, cell.length);
+                break;
+            }
+            default: {
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                cell.length = sqlite3_column_bytes(stmt, c);
+                cell.offset = m_bytes.size();
+                m_bytes.append(text, cell.length);
+                break;
+            }
+            }
+            m_cells.push_back(cell);
+        }
+        return int(m_cells.size()) / std::max(1, n) - 1;
+    }
+
+    QVariant value(int row, int column) const override
+    {
+        const Cell &cell = at(row, column);
+        switch (cell.kind) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(cell.integer));
+        case SQLITE_FLOAT:
+            return QVariant(cell.real);
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(m_bytes.constData() + cell.offset, cell.length));
+        default:
+            return QVariant(QString::fromUtf8(m_bytes.constData() + cell.offset, cell.length));
+        }
+    }
+    bool isNull(int row, int column) const override { return at(row, column).kind == SQLITE_NULL; }
+    QString text(int row, int column) const override
+    {
+        const Cell &cell = at(row, column);
+        switch (cell.kind) {
+        case SQLITE_TEXT:
+            return QString::fromUtf8(m_bytes.constData() + cell.offset, cell.length);
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_INTEGER:
+            return QString::number(cell.integer);
+        default:
+            return RowSet::text(row, column);
+        }
+    }
+    void clear() override
+    {
+        m_cells.clear();
+        m_bytes.truncate(0);
+    }
+
+private:
+    struct Cell {
+        quint8 kind = SQLITE_NULL;
+        int length = 0;
+        union {
+            qsizetype offset = 0;
+            qint64 integer;
+            double real;
+        };
+    };
+    const Cell &at(int row, int column) const { return m_cells[size_t(row * columnCount() + column)]; }
+
+    std::vector<Cell> m_cells;
+    QByteArray m_bytes;
+};
+
+
 class SqliteStatements final : public StatementCache {
     struct Finalize {
         void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
     };
     struct Entry {
         std::unique_ptr<sqlite3_stmt, Finalize> stmt;
-        QSqlRecord shape; // the columns' names and types, made at the first row
+        std::shared_ptr<const RowSet::Columns> columns; // names and types, made at the first row
         quint64 used = 0;
     };
     static constexpr size_t kMaxKept = 96;
@@ -156,14 +251,14 @@ public:
         // As the driver counts it: the changes of the last write, known after the first step.
         const int affected = sqlite3_changes(handle);
         if (rc == SQLITE_ROW && sink) {
-            const int columns = sqlite3_column_count(stmt);
-            if (entry.shape.count() != columns)
-                entry.shape = shapeOf(stmt);
+            if (!entry.columns || entry.columns->names.size() != sqlite3_column_count(stmt))
+                entry.columns = columnsOf(stmt);
+            const auto set = std::make_shared<SqliteRowSet>(entry.columns);
             for (;;) {
-                QSqlRecord record = entry.shape;
-                for (int c = 0; c < columns; ++c)
-                    record.setValue(c, columnValue(stmt, c));
-                if (!sink(record))
+                // Rows the sink did not keep make room for the next ones.
+                if (set.use_count() == 1)
+                    set->clear();
+                if (!sink(Row(set, set->append(stmt))))
                     return affected;
                 rc = sqlite3_step(stmt);
                 if (rc != SQLITE_ROW)
@@ -273,9 +368,9 @@ private:
     }
 
     // The column names and declared types as the driver describes them.
-    static QSqlRecord shapeOf(sqlite3_stmt *stmt)
+    static std::shared_ptr<const RowSet::Columns> columnsOf(sqlite3_stmt *stmt)
     {
-        QSqlRecord shape;
+        auto shape = std::make_shared<RowSet::Columns>();
         const int columns = sqlite3_column_count(stmt);
         for (int c = 0; c < columns; ++c) {
             const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c)).remove(u'"');
@@ -310,28 +405,10 @@ private:
                     break;
                 }
             }
-            shape.append(QSqlField(name, type));
+            shape->add(name, type);
         }
+        shape->finish();
         return shape;
-    }
-
-    // A value as the driver reads it (NULL as a null text, numbers as stored, text as text).
-    static QVariant columnValue(sqlite3_stmt *stmt, int c)
-    {
-        switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt, c));
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
-        default: {
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
-        }
-        }
     }
 
     static QSqlError lastError(sqlite3 *handle, const QString &driverText)
@@ -474,6 +551,37 @@ QVariant fieldValue(const PGresult *result, int row, int column, Oid type, const
     }
 }
 
+// Rows of a libpq result, read in place: the result lives as long as a row refers to it.
+class PostgresRowSet final : public RowSet {
+public:
+    PostgresRowSet(std::shared_ptr<const Columns> columns, PGresult *result, std::vector<Oid> types)
+        : RowSet(std::move(columns))
+        , m_result(result)
+        , m_types(std::move(types))
+    {
+    }
+    ~PostgresRowSet() override { PQclear(m_result); }
+
+    QVariant value(int row, int column) const override
+    {
+        return fieldValue(m_result, row, column, m_types[size_t(column)], columns().types[size_t(column)]);
+    }
+    bool isNull(int row, int column) const override { return PQgetisnull(m_result, row, column); }
+    QString text(int row, int column) const override
+    {
+        if (PQgetisnull(m_result, row, column))
+            return QString();
+        if (columns().types[size_t(column)] == QMetaType::fromType<QString>())
+            return QString::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+        return RowSet::text(row, column);
+    }
+    void clear() override { }
+
+private:
+    PGresult *m_result;
+    std::vector<Oid> m_types;
+};
+
 // The values as libpq takes them: text for all but binary data, typed only where the text alone
 // would not say it (bytes, truth values); the server infers the rest from where each value goes,
 // as it does for a quoted literal.
@@ -611,35 +719,27 @@ public:
         const ExecStatusType status = PQresultStatus(result);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
             fail(conn, result, sql);
-        struct Clear {
-            PGresult *r;
-            ~Clear() { PQclear(r); }
-        } clear { result };
         if (m_entries.size() > kMaxEntries)
             forgetUnnamed();
 
         const int affected = QByteArray(PQcmdTuples(result)).toInt();
         const int rows = PQntuples(result);
-        if (rows == 0 || !sink)
+        if (rows == 0 || !sink) {
+            PQclear(result);
             return affected;
+        }
         const int columns = PQnfields(result);
-        QSqlRecord shape;
+        auto shape = std::make_shared<RowSet::Columns>();
         std::vector<Oid> types(static_cast<size_t>(columns));
-        std::vector<QMetaType> metas(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             types[size_t(c)] = PQftype(result, c);
-            metas[size_t(c)] = fieldType(types[size_t(c)]);
-            QSqlField field(QString::fromUtf8(PQfname(result, c)), metas[size_t(c)]);
-            field.setSqlType(int(types[size_t(c)]));
-            shape.append(field);
+            shape->add(QString::fromUtf8(PQfname(result, c)), fieldType(types[size_t(c)]));
         }
-        for (int r = 0; r < rows; ++r) {
-            QSqlRecord record = shape;
-            for (int c = 0; c < columns; ++c)
-                record.setValue(c, fieldValue(result, r, c, types[size_t(c)], metas[size_t(c)]));
-            if (!sink(record))
+        shape->finish();
+        const auto set = std::make_shared<PostgresRowSet>(std::move(shape), result, std::move(types));
+        for (int r = 0; r < rows; ++r)
+            if (!sink(Row(set, r)))
                 break;
-        }
         return affected;
     }
 

@@ -2,7 +2,6 @@
 
 #include "data/DbError.h"
 
-#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -12,6 +11,7 @@
 namespace lis {
 
 class Database;
+class Row;
 
 // How the data layer runs a statement that carries values, at the engine's own cost:
 // - on SQLite the statement is compiled once and kept, so a workbench reading sample after sample
@@ -22,7 +22,7 @@ class Database;
 // Statements without values (DDL, transaction control, fixed texts) stay on the driver's path.
 class StatementCache {
 public:
-    using RowSink = std::function<bool(const QSqlRecord &)>; // false: no more rows wanted
+    using RowSink = std::function<bool(const Row &)>; // false: no more rows wanted
 
     static std::unique_ptr<StatementCache> create(Database &db);
     virtual ~StatementCache();

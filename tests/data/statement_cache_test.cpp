@@ -2,7 +2,6 @@
 
 #include "data/StatementCache.h"
 
-#include <QSqlField>
 
 using namespace lis;
 using lis::test::DbTest;
@@ -44,7 +43,7 @@ TEST_F(StatementCacheTest, RowsReadAlikeWithAndWithoutValues)
         EXPECT_EQ(plain->value(i).typeId(), bound->value(i).typeId());
         EXPECT_EQ(plain->value(i).isNull(), bound->value(i).isNull());
         EXPECT_EQ(plain->value(i).toString(), bound->value(i).toString());
-        EXPECT_EQ(plain->record().field(i).metaType(), bound->record().field(i).metaType());
+        EXPECT_EQ(plain->columnType(i), bound->columnType(i));
     }
     // Columns are found by name in any case, and by the first of two of one name.
     EXPECT_EQ(bound->text(QStringLiteral("t1")), QStringLiteral("张三 'x'"));
