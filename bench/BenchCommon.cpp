@@ -22,7 +22,6 @@ namespace lis::bench {
 const QDateTime kPinnedNow(QDate(2025, 12, 31), QTime(18, 0, 0));
 const QString kEndDate = QStringLiteral("20251231");
 
-
 int envInt(const char *name, int fallback)
 {
     bool ok = false;
@@ -110,23 +109,30 @@ public:
     ~BarePostgres() override { PQfinish(m_conn); }
     qint64 run(const QString &sql, const QStringList &values) override
     {
-        // '?' to $n; the bench's SQL holds no '?' inside literals.
-        QString text;
-        int n = 0;
-        for (const QChar c : sql)
-            text += c == u'?' ? QStringLiteral("$%1").arg(++n) : QString(c);
+        // Each text is prepared once under a name and executed by that name from then on: the
+        // engine at its best, planned once, one round trip a run (as the data layer runs a text it
+        // has seen before).
+        QByteArray &name = m_prepared[sql];
+        if (name.isEmpty()) {
+            // '?' to $n; the bench's SQL holds no '?' inside literals.
+            QString text;
+            int n = 0;
+            for (const QChar c : sql)
+                text += c == u'?' ? QStringLiteral("$%1").arg(++n) : QString(c);
+            const QByteArray candidate = "bare_" + QByteArray::number(qulonglong(m_prepared.size()));
+            PGresult *p = PQprepare(m_conn, candidate.constData(), text.toUtf8().constData(), n, nullptr);
+            check(p);
+            PQclear(p);
+            name = candidate;
+        }
         std::vector<QByteArray> bytes;
         std::vector<const char *> params;
         for (const QString &v : values)
             bytes.push_back(v.toUtf8());
         for (const auto &b : bytes)
             params.push_back(b.constData());
-        PGresult *r = PQexecParams(m_conn, text.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
-            const std::string e = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(e);
-        }
+        PGresult *r = PQexecPrepared(m_conn, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
+        check(r);
         const qint64 rows = PQntuples(r);
         for (int i = 0; i < rows; ++i)
             for (int c = 0; c < PQnfields(r); ++c)
@@ -134,9 +140,24 @@ public:
         PQclear(r);
         return rows;
     }
-    void exec(const QString &sql) override { run(sql, {}); }
+    // Statements without values and run once (transaction control, loads): the simple protocol.
+    void exec(const QString &sql) override
+    {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        check(r);
+        PQclear(r);
+    }
 
 private:
+    static void check(PGresult *r)
+    {
+        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
+            const std::string e = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error(e);
+        }
+    }
+    std::map<QString, QByteArray> m_prepared;
     PGconn *m_conn = nullptr;
 };
 
@@ -182,8 +203,7 @@ bool BenchEngine::exists(const QString &key) const
     if (!postgres)
         return QFile::exists(target(key));
     auto admin = Database::open(adminUrl);
-    return admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), { QStringLiteral("lis_bench_") + key })
-        .isValid();
+    return admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), { QStringLiteral("lis_bench_") + key }).isValid();
 }
 void BenchEngine::drop(const QString &key) const
 {

@@ -20,6 +20,7 @@
 #include "data/Database.h"
 #include "data/DemoData.h"
 #include "data/Migrations.h"
+#include "data/schema/SchemaSteps.h"
 #include "results/SampleList.h"
 #include "results/Workbench.h"
 
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sodium.h>
 
@@ -193,55 +195,82 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
             } },
     };
     for (const Path &p : paths) {
-        qint64 rows = 0, bareRows = 0;
-        const double ms = medianMs([&](int i) {
-            if (p.program) {
-                rows = p.program(k(i));
-                return;
-            }
-            const QStringList v = p.values(k(i));
+        const auto viaProgram = [&](const Keys &key) {
+            if (p.program)
+                return p.program(key);
             Params params;
-            for (const auto &s : v)
+            for (const auto &s : p.values(key))
                 params << s;
-            rows = qint64(db->rows(p.sql, params).size());
-        });
-        const double bareMs = medianMs([&](int i) { bareRows = bare->run(p.bareSql, p.values(k(i))); });
+            return qint64(db->rows(p.sql, params).size());
+        };
+        // Both sides read the same rows: counted once on the same key before the timing.
+        const qint64 rows = viaProgram(k(0));
+        const qint64 bareRows = bare->run(p.bareSql, p.values(k(0)));
+        const double ms = medianMs([&](int i) { viaProgram(k(i)); });
+        const double bareMs = medianMs([&](int i) { bare->run(p.bareSql, p.values(k(i))); });
         printRow(e.name, p.name, ms, bareMs, QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
     }
 
-    // check: the program's whole check beside the same integrity check and catalogue reads, bare.
-    // A year's integrity check takes minutes on SQLite: once is enough there.
-    const double ms = medianMs([&](int) { checkSchema(*db); }, 1, 10);
-    const double bareMs = medianMs(
-        [&](int) {
-            if (e.postgres) {
-                bare->run(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_namespace n ON "
-                                         "n.oid = c.relnamespace WHERE n.nspname = current_schema() AND NOT i.indisvalid"),
-                    {});
-                bare->run(
-                    QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()"),
-                    {});
-                bare->run(QStringLiteral("SELECT relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                         "WHERE n.nspname = current_schema() AND c.relkind = 'S'"),
-                    {});
-            } else {
-                bare->run(QStringLiteral("PRAGMA integrity_check(20)"), {});
-                bare->run(
-                    QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'"), {});
-                bare->run(QStringLiteral("SELECT NAME00, VALUE0 FROM XT_SEQUENCE"), {});
-            }
-            for (const QString &t :
-                { QStringLiteral("JY_YW0000"), QStringLiteral("JY_JYJG00"), QStringLiteral("YJ_YW0000"), QStringLiteral("BM_BRXXB0") })
-                bare->run(QStringLiteral("SELECT MAX(ROWID) FROM %1")
-                              .arg(t)
-                              .replace(QStringLiteral("ROWID"),
-                                  t == u"JY_JYJG00"       ? QStringLiteral("JGID00")
-                                      : t == u"JY_YW0000" ? QStringLiteral("JYYWID")
-                                      : t == u"YJ_YW0000" ? QStringLiteral("YJDJH0")
-                                                          : QStringLiteral("BRID00")),
-                    {});
-        },
-        1, 10);
+    // check: the program's whole check beside the same integrity check and catalogue reads, bare
+    // (the texts the check runs, and the largest id under every sequence with its position).
+    QStringList links;
+    for (const SequenceOwner &o : sequenceOwners())
+        if (db->tableExists(o.table))
+            links << (e.postgres
+                    ? QStringLiteral("SELECT (SELECT COALESCE(MAX(%1), 0) FROM %2), (SELECT last_value FROM %3)")
+                          .arg(o.column, o.table, o.sequence)
+                    : QStringLiteral("SELECT (SELECT COALESCE(MAX(%1), 0) FROM %2), (SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = '%3')")
+                          .arg(o.column, o.table, o.sequence.toUpper()));
+    const QString own = QStringLiteral("FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace ") + kPostgresOwnRelations;
+    const QStringList catalogue = e.postgres
+        ? QStringList {
+              QStringLiteral("SELECT 'I', c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready AND i.indislive) "
+                             "UNION ALL SELECT 'A', extname FROM pg_extension WHERE extname = 'amcheck' "
+                             "UNION ALL SELECT 'C', current_setting('data_checksums') ORDER BY 1, 2"),
+              QStringLiteral("SELECT c.relname ") + own + QStringLiteral(" ORDER BY c.relname"),
+              QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE c.relkind = 'S' AND n.nspname = current_schema() ORDER BY c.relname"),
+              QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace ")
+                  + kPostgresOwnRelations + QStringLiteral(" AND a.attnum > 0 AND NOT a.attisdropped"),
+          }
+        : QStringList {
+              QStringLiteral("PRAGMA integrity_check(20)"),
+              QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                             "ORDER BY name"),
+              QStringLiteral("SELECT NAME00 FROM XT_SEQUENCE ORDER BY NAME00"),
+              QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"),
+          };
+    QStringList functions;
+    for (const auto &f : schemaModel().functions)
+        functions << f.name.toLower();
+    const QString version = QStringLiteral("SELECT DBBB00 FROM XT_DBMS00 WHERE SYZT00 = '1' ORDER BY DBBB00 DESC LIMIT 1");
+    const auto bareCheck = [&] {
+        for (const QString &sql : catalogue)
+            bare->run(sql, {});
+        if (e.postgres)
+            bare->run(QStringLiteral("SELECT DISTINCT proname FROM pg_proc WHERE proname = ANY (string_to_array(?, ',')) "
+                                     "AND pg_function_is_visible(oid)"),
+                { functions.join(u',') });
+        bare->run(version, {});
+        bare->run(links.join(QStringLiteral(" UNION ALL ")), {});
+    };
+    // A year's integrity check takes most of a minute on SQLite: the two sides take turns, twice,
+    // so neither gains from the pages the other brought into the cache, and the faster run of each
+    // counts (the machine is shared). PostgreSQL's is quick: the median of many.
+    double ms = 0, bareMs = 0;
+    if (e.postgres) {
+        ms = medianMs([&](int) { checkSchema(*db); });
+        bareMs = medianMs([&](int) { bareCheck(); });
+    } else {
+        ms = bareMs = std::numeric_limits<double>::max();
+        for (int turn = 0; turn < 2; ++turn) {
+            ms = std::min(ms, medianMs([&](int) { checkSchema(*db); }, 1, 1));
+            bareMs = std::min(bareMs, medianMs([&](int) { bareCheck(); }, 1, 1));
+        }
+    }
     printRow(e.name, QStringLiteral("check"), ms, bareMs);
 }
 

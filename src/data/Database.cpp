@@ -700,6 +700,9 @@ void Transaction::rollback()
 void Database::refreshStatistics(Statistics scope)
 {
     if (!isPostgres()) {
+        // Statistics from a sample of each index, as SQLite advises: the plans need the shape of the
+        // data, not a count of every row, and a full ANALYZE of a year's database reads all of it.
+        exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
         exec(scope == Statistics::AfterLoad ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
         return;
     }
@@ -720,10 +723,16 @@ void Database::refreshStatistics(Statistics scope)
 
 // ---------------------------------------------------------------- catalogue
 
+// The tables and views of this schema, read from the system catalogue itself: the
+// information_schema views that say the same check every row's privileges and cost a query on a
+// year's database ten times as much.
+const QString kPostgresOwnRelations = QStringLiteral("WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p')");
+
 bool Database::tableExists(const QString &table)
 {
     if (isPostgres())
-        return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"),
+        return scalar(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace ") + kPostgresOwnRelations
+                + QStringLiteral(" AND c.relname = ?"),
             { table.toLower() })
             .isValid();
     return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND upper(name) = ?"), { table.toUpper() })
@@ -734,9 +743,9 @@ std::vector<QString> Database::columnsOf(const QString &table)
 {
     std::vector<QString> out;
     if (isPostgres()) {
-        forEach(
-            QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
-                           "ORDER BY ordinal_position"),
+        forEach(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                               "JOIN pg_namespace n ON n.oid = c.relnamespace ")
+                + kPostgresOwnRelations + QStringLiteral(" AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
             { table.toLower() }, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
     } else {
         forEach(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { table.toUpper() },
@@ -749,8 +758,8 @@ std::vector<QString> Database::tables()
 {
     std::vector<QString> out;
     if (isPostgres())
-        forEach(
-            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name"),
+        forEach(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace ") + kPostgresOwnRelations
+                + QStringLiteral(" ORDER BY c.relname"),
             {}, [&](const Row &r) { out.push_back(r.value(0).toString().toUpper()); });
     else
         forEach(

@@ -183,6 +183,10 @@ private:
     std::unique_ptr<class StatementCache> m_statements;
 };
 
+// PostgreSQL: the condition on pg_class c joined to pg_namespace n that keeps this schema's own
+// tables and views ("WHERE ..."), for catalogue reads.
+extern const QString kPostgresOwnRelations;
+
 // Explicit commit; when the guard leaves scope uncommitted, its work is rolled back.
 // Guards nest: an inner guard is a savepoint inside the outer transaction.
 class Transaction {

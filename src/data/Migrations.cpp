@@ -128,9 +128,10 @@ Catalogue readCatalogue(Database &db, const SchemaModel &model, bool columnsToo)
     if (columnsToo) {
         const auto add = [&](const Row &r) { c.columns[r.value(0).toString().toUpper()].insert(r.value(1).toString().toUpper()); };
         if (db.isPostgres())
-            db.forEach(
-                QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()"), {},
-                add);
+            db.forEach(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                      "JOIN pg_namespace n ON n.oid = c.relnamespace ")
+                    + kPostgresOwnRelations + QStringLiteral(" AND a.attnum > 0 AND NOT a.attisdropped"),
+                {}, add);
         else
             // Tables only: a view whose definition no longer compiles would fail the whole read.
             db.forEach(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"),
@@ -455,15 +456,25 @@ IntegrityReport checkIntegrity(Database &db, IntegrityDepth depth)
         return report;
     }
     // Indexes left invalid by an interrupted build are skipped by the planner and never repaired.
-    db.forEach(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+    // One read brings them with whether amcheck is there and whether pages carry checksums.
+    bool amcheck = false;
+    QString checksums;
+    db.forEach(QStringLiteral("SELECT 'I', c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                              "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready AND i.indislive) ORDER BY 1"),
+                              "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready AND i.indislive) "
+                              "UNION ALL SELECT 'A', extname FROM pg_extension WHERE extname = 'amcheck' "
+                              "UNION ALL SELECT 'C', current_setting('data_checksums') ORDER BY 1, 2"),
         {}, [&](const Row &r) {
-            report.problems.push_back(QStringLiteral("index %1 is invalid: rebuild it").arg(r.value(0).toString().toUpper()));
+            const QString kind = r.value(0).toString();
+            if (kind == u"I")
+                report.problems.push_back(QStringLiteral("index %1 is invalid: rebuild it").arg(r.value(1).toString().toUpper()));
+            else if (kind == u"A")
+                amcheck = true;
+            else
+                checksums = r.value(1).toString();
         });
     if (report.problems.empty())
         report.notes.push_back(QStringLiteral("PostgreSQL catalogue: every index valid"));
-    const bool amcheck = db.scalar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'")).isValid();
     if (!amcheck) {
         report.notes.push_back(QStringLiteral("index structure not checked: the amcheck extension is not installed in this database "
                                               "(a superuser can run CREATE EXTENSION amcheck)"));
@@ -483,7 +494,6 @@ IntegrityReport checkIntegrity(Database &db, IntegrityDepth depth)
                 report.problems.push_back(QStringLiteral("amcheck: %1").arg(e.engineText()));
         }
     }
-    const QString checksums = db.scalarText(QStringLiteral("SELECT current_setting('data_checksums')"), {}, QString());
     report.notes.push_back(checksums == u"on"
             ? QStringLiteral("table pages carry checksums: the server refuses a damaged page when it reads it")
             : QStringLiteral("the cluster keeps no page checksums: damaged table pages are not detectable here"));

@@ -180,7 +180,6 @@ private:
     QByteArray m_bytes;
 };
 
-
 class SqliteStatements final : public StatementCache {
     struct Finalize {
         void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }

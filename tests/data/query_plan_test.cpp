@@ -64,8 +64,8 @@ protected:
                 "SELECT JYJG00, PYRQ00, JGZCBZ FROM VW_JY_COMPAREVALUE WHERE BRID00 = ? AND BZBM00 = ? AND YQDH00 IN (?, ?) "
                 "AND NOT (PYRQ00 = ? AND YBH000 = ?) AND (BGRQ00 < ? OR (BGRQ00 = ? AND COALESCE(BGSJ00, '') < ?)) "
                 "ORDER BY BGRQ00 DESC, BGSJ00 DESC LIMIT 1",
-                { sample.value(QStringLiteral("BRID00")), QStringLiteral("WBC"), sample.value(QStringLiteral("YQDH00")), QStringLiteral("XE"),
-                    date, number, date, date, QStringLiteral("12:00:00") } },
+                { sample.value(QStringLiteral("BRID00")), QStringLiteral("WBC"), sample.value(QStringLiteral("YQDH00")),
+                    QStringLiteral("XE"), date, number, date, date, QStringLiteral("12:00:00") } },
             { "tube by barcode", "SELECT * FROM VW_JY_YW0000 WHERE TXM000 = ?", { sample.value(QStringLiteral("TXM000")) } },
             { "requests of a patient", "SELECT * FROM VW_JY_YW0000 WHERE BRID00 = ? ORDER BY SQRQ00 DESC",
                 { sample.value(QStringLiteral("BRID00")) } },
@@ -191,7 +191,10 @@ TEST_F(QueryPlanTest, LoadsLeaveStatisticsForThePlanner)
         const QString stat = db().scalarText(
             QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = 'JY_JYJG00' AND idx = 'IX_JY_JYJG00_BGRQ'"), {}, QString());
         const qint64 actual = db().scalar(QStringLiteral("SELECT COUNT(*) FROM JY_JYJG00")).toLongLong();
-        EXPECT_EQ(stat.section(u' ', 0, 0).toLongLong(), actual) << stat.toStdString();
+        // ANALYZE samples the larger indexes (analysis_limit): the count is an estimate, but one of
+        // the table's size, not the empty or stale figure of a database never analysed.
+        ASSERT_GT(actual, 1000);
+        EXPECT_NEAR(double(stat.section(u' ', 0, 0).toLongLong()), double(actual), actual * 0.25) << stat.toStdString();
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "data/StatementCache.h"
 
-
 using namespace lis;
 using lis::test::DbTest;
 
