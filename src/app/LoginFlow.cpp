@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Connection.h"
 #include "app/SessionLog.h"
-#include "app/UserCheck.h"
+#include "core/UserCheck.h"
 #include "app/VersionCheck.h"
 #include "core/Interaction.h"
 #include "data/Database.h"

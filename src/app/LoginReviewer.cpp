@@ -1,7 +1,7 @@
 #include "app/LoginReviewer.h"
 
 #include "app/LoginFlow.h"
-#include "app/UserCheck.h"
+#include "core/UserCheck.h"
 #include "core/Parameters.h"
 #include "core/Session.h"
 #include "data/Database.h"

@@ -148,7 +148,7 @@ std::vector<MenuDef> buildMenus()
             act("Action_XT_ICKJ00"), act("Action_XT_login0"), sep(), act("Action_XT_exit00") } });
     m.push_back({ QStringLiteral("检验申请"),
         { act("Act_LIS_JYSQ_JYSQDRR"), sep(), act("Act_LIS_JYSQ_JYbbCJ"), act("Act_LIS_JYSQ_HGBBQS"), act("Act_LIS_JYSQ_JYSQDBH"),
-            act("Act_LIS_JYSQ_ZYbbCJ"), sep(), act("Act_LIS_JYSQ_JYQSDY") } });
+            item(actions::signInQuery(), "标本签收查询", "FrmJY_QSCX"), act("Act_LIS_JYSQ_ZYbbCJ"), sep(), act("Act_LIS_JYSQ_JYQSDY") } });
     m.push_back({ QStringLiteral("条形码"), { act("Act_LIS_TXM_MZPRINT"), act("Act_LIS_TXM_ZYPRINT") } });
     m.push_back({ QStringLiteral("检验结果"), { act("Act_LIS_JYJG_JYJGCL"), act("Act_LIS_JYJG_JYJGHB"), act("Act_LIS_JYJG_JGTSCL") } });
     m.push_back({ QStringLiteral("试剂管理"),

@@ -1,7 +1,7 @@
 #include "app/MainWindowNotices.h"
 #include "core/StaffCheck.h"
 
-#include "app/UserCheck.h"
+#include "core/UserCheck.h"
 #include "core/Interaction.h"
 #include "core/Session.h"
 #include "data/Database.h"

@@ -108,6 +108,18 @@ inline QString barcodeCategories()
 {
     return QStringLiteral("FrmJY_TMLBDY"); // 条形码类别定义 (specimen)
 }
+inline QString specimenSignIn()
+{
+    return QStringLiteral("FrmJY_jydxg"); // 检验标本签收 (specimen)
+}
+inline QString orderlySignIn()
+{
+    return QStringLiteral("FrmJY_HGBBQS"); // 护工标本签收 (specimen)
+}
+inline QString signInQuery()
+{
+    return QStringLiteral("FrmJY_QSCX"); // 标本签收查询 (specimen)
+}
 inline QString formulaDictionary()
 {
     return QStringLiteral("frmJY_gsdyzd"); // 公式定义字典 (results)
@@ -206,6 +218,15 @@ inline QString reviewerLogout()
 inline QString userGroups()
 {
     return QStringLiteral("N_XZRYWH"); // "用户小组维护"
+}
+inline QString signInQuery()
+{
+    return QStringLiteral("N_QSCX"); // "标本签收查询"
+}
+// The sign-in's menu entry; its module right lets the sign-in query return specimens.
+inline QString specimenSignIn()
+{
+    return QStringLiteral("Act_LIS_JYSQ_JYSQDBH");
 }
 inline QString tile()
 {

@@ -133,6 +133,9 @@ const QStringList &ReportLayout::sampleFields()
         QStringLiteral("DYBZ00"),
         QStringLiteral("ZLXMMC"),
         QStringLiteral("DYCS00"),
+        QStringLiteral("THYY00"),
+        QStringLiteral("THRXM0"),
+        QStringLiteral("THRQSJ"),
     };
     return fields;
 }
@@ -209,6 +212,7 @@ std::optional<ReportLayout> ReportLayout::parse(const QByteArray &json, const QS
         return std::nullopt;
 
     l.title = root.value(QStringLiteral("title")).toString(QStringLiteral("{HOSPITAL}检验报告单"));
+    l.footnote = root.value(QStringLiteral("footnote")).toString(l.footnote);
     if (!readFields(root.value(QStringLiteral("header")), QStringLiteral("header"), &l.headerColumns, &l.header, error)
         || !readFields(root.value(QStringLiteral("footer")), QStringLiteral("footer"), &l.footerColumns, &l.footer, error))
         return std::nullopt;

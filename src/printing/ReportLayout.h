@@ -27,6 +27,7 @@ struct ReportLayout {
     QString name; // file base name or "built-in"
     QPageLayout page;
     QString title; // may hold {FIELD} placeholders of sample fields
+    QString footnote = QStringLiteral("本报告仅对所检测标本负责"); // printed at the foot, right
     QFont titleFont, headerFont, bodyFont, footerFont;
     int headerColumns = 4;
     std::vector<Field> header;

@@ -223,7 +223,7 @@ void ReportDocument::paintPage(PageCanvas &c, int index) const
     y += 1;
     fieldGrid(l.footer, l.footerColumns, l.footerFont);
     const QString pageText = page.of > 1 ? QStringLiteral("第 %1/%2 页  ").arg(page.number).arg(page.of) : QString();
-    drawFittedText(c, c.rect(left, y, width, lineMm(l.footerFont)), pageText + QStringLiteral("本报告仅对所检测标本负责"), l.footerFont,
+    drawFittedText(c, c.rect(left, y, width, lineMm(l.footerFont)), pageText + l.footnote, l.footerFont,
         Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Texts of the specimen windows, one function per text as the user sees it.
 
@@ -899,3 +900,310 @@ inline QString chooseItem()
     return QStringLiteral("请在左边选择项目");
 }
 } // namespace lis::specimen::texts::barcodeCategories
+
+// Specimen sign-in, the orderly hand-over and the sign-in query: messages.
+namespace lis::specimen::texts::signIn {
+inline QString tubeMissing()
+{
+    return QStringLiteral("该条形码的标本不存在!");
+}
+inline QString otherDepartment()
+{
+    return QStringLiteral("非本科室项目！");
+}
+inline QString tubeReturned()
+{
+    return QStringLiteral("该条形码的标本已被退回!");
+}
+inline QString tubeDeleted()
+{
+    return QStringLiteral("该条形码的标本已被删除!");
+}
+inline QString alreadySignedIn()
+{
+    return QStringLiteral("该条形码的标本已签收!");
+}
+inline QString examinationNeedsNoSignIn()
+{
+    return QStringLiteral("体检标本无需签收!");
+}
+inline QString outpatientNeedsNoSignIn()
+{
+    return QStringLiteral("门诊病人无需签收!");
+}
+inline QString cancelledInHis()
+{
+    return QStringLiteral("该条码对应的检验医嘱已在HIS中删除，不能签收！");
+}
+inline QString externalOrdersNotConfigured()
+{
+    return QStringLiteral("外部HIS医嘱接口(VXJYJK)未配置，请联系管理员！");
+}
+inline QString nothingForNumber()
+{
+    return QStringLiteral("该号码没有待签收的检验申请!");
+}
+inline QString reasonEmpty()
+{
+    return QStringLiteral("退还原因不能为空！");
+}
+inline QString returnQuestion()
+{
+    return QStringLiteral("退还标本吗？");
+}
+inline QString questionCaption()
+{
+    return QStringLiteral("询问");
+}
+inline QString hintCaption()
+{
+    return QStringLiteral("提示");
+}
+inline QString resultsExist()
+{
+    return QStringLiteral("该请撤消该标本再退还");
+}
+inline QString noLongerSignedIn()
+{
+    return QStringLiteral("该标本已不是已签收状态，请重新查询!");
+}
+inline QString orderlyCaption()
+{
+    return QStringLiteral("请输入工号和密码");
+}
+inline QString wrongPassword()
+{
+    return QStringLiteral("密码不正确,请重新输入");
+}
+inline QString nothingToHandOver()
+{
+    return QStringLiteral("没有需要交接的标本!");
+}
+inline QString unsavedQuestion()
+{
+    return QStringLiteral("数据尚未保存，是否退出？");
+}
+inline QString receiptLayoutMissing()
+{
+    return QStringLiteral("没有JY_BBTHHZD.fr3摸版！");
+}
+inline QString noRight()
+{
+    return QStringLiteral("对不起，您没有标本签收的权限!");
+}
+inline QString receiptTitle()
+{
+    return QStringLiteral("标本退还回执单");
+}
+// The save stopped at a line: what was saved before it stays saved.
+inline QString saveStoppedAt(const QString &line)
+{
+    return QStringLiteral("%1 未能保存，保存已停止；之前的标本已保存。").arg(line);
+}
+inline QString orderLine(qint64 order)
+{
+    return QStringLiteral("医嘱单 %1").arg(order);
+}
+inline QString tubeLine(const QString &barcode)
+{
+    return QStringLiteral("条形码 %1").arg(barcode);
+}
+// The fixed return reasons the sign-in query offers besides the dictionary's.
+inline QStringList queryReasons()
+{
+    return { QStringLiteral("(容器)试管破裂"), QStringLiteral("血液凝固"), QStringLiteral("采集量不足"), QStringLiteral("条码号错误"),
+        QStringLiteral("病人已出院"), QStringLiteral("余额不足"), QStringLiteral("其他") };
+}
+} // namespace lis::specimen::texts::signIn
+
+// Captions of the sign-in windows.
+namespace lis::specimen::texts::signInWindow {
+inline QString signInTitle()
+{
+    return QStringLiteral("检验标本签收");
+}
+inline QString orderlyTitle()
+{
+    return QStringLiteral("护工标本签收");
+}
+inline QString queryTitle()
+{
+    return QStringLiteral("标本签收查询");
+}
+inline QString barcodeLabel()
+{
+    return QStringLiteral("标本条形码");
+}
+inline QString inpatientNumber()
+{
+    return QStringLiteral("住院号");
+}
+inline QString outpatientNumber()
+{
+    return QStringLiteral("门诊号");
+}
+inline QString save()
+{
+    return QStringLiteral("保存(&S)");
+}
+inline QString pending()
+{
+    return QStringLiteral("查看");
+}
+inline QString orderlyDelivery()
+{
+    return QStringLiteral("护工送检确认");
+}
+inline QString quit()
+{
+    return QStringLiteral("退出(&X)");
+}
+inline QString ticked()
+{
+    return QStringLiteral("签收");
+}
+inline QString prefix()
+{
+    return QStringLiteral("前缀");
+}
+inline QString barcode()
+{
+    return QStringLiteral("条形码");
+}
+inline QString action()
+{
+    return QStringLiteral("签收/退还");
+}
+inline QString reason()
+{
+    return QStringLiteral("退还原因");
+}
+inline QString collector()
+{
+    return QStringLiteral("采集人");
+}
+inline QString collectedAt()
+{
+    return QStringLiteral("采集时间");
+}
+inline QString receiver()
+{
+    return QStringLiteral("签收人");
+}
+inline QString receivedAt()
+{
+    return QStringLiteral("签收时间");
+}
+inline QString signInAction()
+{
+    return QStringLiteral("签收");
+}
+inline QString returnAction()
+{
+    return QStringLiteral("退还");
+}
+inline QString item()
+{
+    return QStringLiteral("检验项目");
+}
+inline QString specimen()
+{
+    return QStringLiteral("标本");
+}
+inline QString patient()
+{
+    return QStringLiteral("姓名");
+}
+inline QString number()
+{
+    return QStringLiteral("门诊住院号");
+}
+inline QString patientType()
+{
+    return QStringLiteral("病人类型");
+}
+inline QString department()
+{
+    return QStringLiteral("科室");
+}
+inline QString state()
+{
+    return QStringLiteral("状态");
+}
+inline QString requestedAt()
+{
+    return QStringLiteral("申请日期");
+}
+inline QString pendingTitle()
+{
+    return QStringLiteral("待签收标本");
+}
+inline QString requestingDepartment()
+{
+    return QStringLiteral("申请科室");
+}
+inline QString tubes()
+{
+    return QStringLiteral("标本数");
+}
+inline QString treatment()
+{
+    return QStringLiteral("诊疗项目");
+}
+inline QString executingDepartment()
+{
+    return QStringLiteral("执行科室");
+}
+inline QString ward()
+{
+    return QStringLiteral("病区");
+}
+inline QString from()
+{
+    return QStringLiteral("签收时间从");
+}
+inline QString to()
+{
+    return QStringLiteral("到");
+}
+inline QString query()
+{
+    return QStringLiteral("查询(&Q)");
+}
+inline QString all()
+{
+    return QStringLiteral("全部");
+}
+inline QString returnButton()
+{
+    return QStringLiteral("退还(&T)");
+}
+inline QString signedInBy()
+{
+    return QStringLiteral("签收人");
+}
+inline QString sampleNo()
+{
+    return QStringLiteral("样本号");
+}
+inline QString anyDepartment()
+{
+    return QStringLiteral("(全部)");
+}
+inline QString linesCount()
+{
+    return QStringLiteral("共 %1 个标本");
+}
+inline QString handOverRecorded()
+{
+    return QStringLiteral("已记录护工交接");
+}
+inline QString savedSummary()
+{
+    return QStringLiteral("签收 %1 个，退还 %2 个");
+}
+inline QString rowsCount()
+{
+    return QStringLiteral("共 %1 条");
+}
+} // namespace lis::specimen::texts::signInWindow

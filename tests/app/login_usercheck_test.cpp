@@ -2,7 +2,7 @@
 #include "DbTest.h"
 #include "LoginFixtures.h"
 #include "ScriptedInteraction.h"
-#include "app/UserCheck.h"
+#include "core/UserCheck.h"
 
 using namespace lis;
 using namespace lis::test;

@@ -1,6 +1,6 @@
 #include "app/ui/ChangePasswordDialog.h"
 
-#include "app/UserCheck.h"
+#include "core/UserCheck.h"
 #include "ui/ui/DialogParts.h"
 #include "core/Parameters.h"
 #include "core/Session.h"

@@ -1,4 +1,5 @@
 #include "data/procs/SampleNumbering.h"
+#include "data/SqlText.h"
 
 #include "data/Database.h"
 #include "data/procs/ReferenceFill.h"
@@ -96,7 +97,7 @@ NumberingOutcome numberByBarcode(Database &db, const BarcodeNumbering &args)
     // The tube's requests, locked; a tube labelled at another tube maker's workstation is another tube.
     std::vector<Request> requests;
     db.forEach(QStringLiteral("SELECT JYYWID, JGZT00, SFBZ00, MZZYBZ, SFTJ00, BBSDRQ, YBH000, PYRQ00, TXM000 FROM JY_YW0000 "
-                              "WHERE TXM000 = ? AND (? = '' OR SGCJQZ IS NULL OR SGCJQZ = '' OR SGCJQZ = ?) ORDER BY JYYWID")
+                              "WHERE TXM000 = ? AND ") + tubeMakerMatches(QStringLiteral("SGCJQZ")) + QStringLiteral(" ORDER BY JYYWID")
             + db.dialect().forUpdate(),
         { barcode, prefix, prefix }, [&](const Row &r) {
             Request q;

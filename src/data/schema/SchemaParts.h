@@ -13,6 +13,9 @@ void addViews(Migration &m);
 // The request view VW_JY_YW0000 over the request table as the schema has it at the step.
 enum class RequestViewAge { FirstRelease, Functions };
 ViewDef requestView(const TableDef &request, RequestViewAge age);
+// The return receipt's rows: returned tubes by barcode (VW_JY_BBTHDY) and returned request rows
+// without barcode (VW_JY_BBTHDY_WTXM).
+void addReturnReceiptViews(Migration &m);
 // The age functions of procs/Age.h as PostgreSQL functions (SQLite registers the C++).
 void addAgeFunctions(Migration &m);
 // The age function of the request view's rows without nested calls (same rule and answers).

@@ -281,6 +281,15 @@ Migration criticalRechecks()
     return m;
 }
 
+// Specimen sign-in: the return receipt's views.
+Migration signInViews()
+{
+    Migration m;
+    m.description = QStringLiteral("specimen sign-in: the return receipt's rows by barcode and by request row");
+    schema::addReturnReceiptViews(m);
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -304,6 +313,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(resultEntryViews());
     steps.push_back(criticalRechecks());
     steps.push_back(reportItemUseCode());
+    steps.push_back(signInViews());
     return steps;
 }
 

@@ -200,6 +200,17 @@ ViewDef tubeLabelView()
 
 } // namespace
 
+void addReturnReceiptViews(Migration &m)
+{
+    // Who returned and when: a return stamps BBSDR0, BBSDRQ and BBSDSJ with the returning user.
+    const QString columns = QStringLiteral(
+        "SELECT v.JYYWID, v.TXM000, v.YJDJH0, v.BRXM00, v.XBMC00, v.NL0000, v.NLDWMC, v.BRLX00, v.ZYHGHH, v.CH0000, v.SQKSMC, "
+        "v.SZKS00, v.SQYSXM, v.ZLXMJC, v.BBMC00, v.CJRXM0, v.CYRQSJ, v.THYY00, v.SDRXM0 AS THRXM0, "
+        "v.BBSDRQ || ' ' || v.BBSDSJ AS THRQSJ\nFROM VW_JY_YW0000 v WHERE v.JGZT00 = '3'");
+    m.views.push_back({ QStringLiteral("VW_JY_BBTHDY"), columns + QStringLiteral(" AND v.TXM000 IS NOT NULL AND v.TXM000 <> ''") });
+    m.views.push_back({ QStringLiteral("VW_JY_BBTHDY_WTXM"), columns + QStringLiteral(" AND (v.TXM000 IS NULL OR v.TXM000 = '')") });
+}
+
 void addViews(Migration &m)
 {
     m.views.push_back(requestView(findIn(m, "JY_YW0000"), RequestViewAge::FirstRelease));

@@ -7,6 +7,8 @@
 #include "specimen/ui/BarcodeCategoryForm.h"
 #include "specimen/ui/CollectionForm.h"
 #include "specimen/ui/PickupRuleForm.h"
+#include "specimen/ui/SignInForm.h"
+#include "specimen/ui/SignInQueryForm.h"
 #include "specimen/ui/OutpatientLabelForm.h"
 
 namespace lis {
@@ -35,6 +37,19 @@ void registerSpecimen(Registry &registry)
     // "门诊条码打印": outpatient labels printed, typed and signed in at the counter.
     registry.addForm(forms::outpatientLabels(), [](const FormContext &c, QWidget *parent) -> QWidget * {
         return new specimen::OutpatientLabelForm(baseFormContext(c), c.params, parent);
+    });
+    // "检验标本签收" and "护工标本签收": one window, the orderly's without the laboratory's parts.
+    registry.addForm(forms::specimenSignIn(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        return new specimen::SignInForm(specimen::SignInForm::Kind::Laboratory, baseFormContext(c), c.params, parent);
+    });
+    registry.addForm(forms::orderlySignIn(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        return new specimen::SignInForm(specimen::SignInForm::Kind::Orderly, baseFormContext(c), c.params, parent);
+    });
+    // "标本签收查询": returning a signed-in specimen needs the sign-in's module right.
+    registry.addForm(forms::signInQuery(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        const ShellState *shell = &c.shell;
+        return new specimen::SignInQueryForm(
+            baseFormContext(c), c.params, [shell] { return shell->isEnabled(actions::specimenSignIn()); }, parent);
     });
     // "条形码类别定义": changing categories and their items needs the module right of its menu entry.
     registry.addForm(forms::barcodeCategories(), [](const FormContext &c, QWidget *parent) -> QWidget * {

@@ -1,4 +1,4 @@
-#include "app/UserCheck.h"
+#include "core/UserCheck.h"
 
 #include "core/Password.h"
 #include "core/Interaction.h"
