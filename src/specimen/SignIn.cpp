@@ -363,11 +363,19 @@ std::vector<LineRequest> SignIn::requestsOf(int index)
     return out;
 }
 
-QStringList SignIn::returnReasons()
+QStringList returnReasons(Database &db)
 {
     QStringList out;
-    m_db.forEach(QStringLiteral("SELECT VALUE0 FROM XT_ZD0000 WHERE ZDBM00 = 'BBTHYY' AND YXBZ00 = '1' ORDER BY DM0000"), {},
+    db.forEach(QStringLiteral("SELECT VALUE0 FROM XT_ZD0000 WHERE ZDBM00 = 'BBTHYY' AND YXBZ00 = '1' ORDER BY DM0000"), {},
         [&](const Row &r) { out << r.text(QStringLiteral("VALUE0")).trimmed(); });
+    return out;
+}
+
+std::vector<std::pair<qint64, QString>> signInDepartments(Database &db)
+{
+    std::vector<std::pair<qint64, QString>> out;
+    db.forEach(QStringLiteral("SELECT BMBH00, BMMC00 FROM BM_BMBM00 ORDER BY BMBH00"), {},
+        [&](const Row &r) { out.emplace_back(r.integer(QStringLiteral("BMBH00")), r.text(QStringLiteral("BMMC00")).trimmed()); });
     return out;
 }
 

@@ -102,6 +102,11 @@ struct PendingTube {
     QString number, patientType, name, item, barcode;
 };
 
+// The return reasons offered: the dictionary's (XT_ZD0000 BBTHYY in use), in its order.
+QStringList returnReasons(Database &db);
+// The departments a sign-in query may choose (BM_BMBM00 by number): id and name.
+std::vector<std::pair<qint64, QString>> signInDepartments(Database &db);
+
 // The orderly who hands tubes over: asked for work number and password until they check out or
 // the user cancels. nullopt when cancelled.
 std::optional<qint64> confirmOrderly(Database &db, Interaction &ui, const Session &session);
@@ -158,8 +163,6 @@ public:
     void clear() { m_lines.clear(); }
     // The request rows of a line.
     std::vector<LineRequest> requestsOf(int line);
-    // The return reasons offered (dictionary BBTHYY in use).
-    QStringList returnReasons();
 
     // 保存(&S): each line in a transaction of its own; a failing line stops the save with that line
     // and the ones after it left in the grid.

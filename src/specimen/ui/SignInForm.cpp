@@ -28,6 +28,18 @@ namespace lis::specimen {
 namespace w = texts::signInWindow;
 namespace msg = texts::signIn;
 
+QTableView *signInListGrid(QAbstractItemModel *model, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
 namespace {
 
 // The choices of the sign-in grid: 签收/退还 from its two texts, 退还原因 from the return reasons
@@ -78,18 +90,6 @@ private:
     QStringList m_reasons;
 };
 
-QTableView *listGrid(QAbstractItemModel *model, QWidget *parent)
-{
-    auto *grid = new QTableView(parent);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(24);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
 // 查看: the requesting departments with tubes still out; double-click (or Enter) lists a
 // department's tubes.
 class PendingDialog : public QDialog {
@@ -101,14 +101,15 @@ public:
         setWindowTitle(w::pendingTitle());
         m_departments = new TextRowsModel({ w::requestingDepartment(), w::tubes() }, this);
         m_tubes = new TextRowsModel({ w::number(), w::patientType(), w::patient(), w::treatment(), w::barcode() }, this);
-        auto *left = listGrid(m_departments, this);
+        auto *left = signInListGrid(m_departments, this);
         left->setObjectName(QStringLiteral("gridDepartments"));
-        auto *right = listGrid(m_tubes, this);
+        auto *right = signInListGrid(m_tubes, this);
         right->setObjectName(QStringLiteral("gridTubes"));
         auto *split = new QSplitter(Qt::Horizontal, this);
         split->addWidget(left);
         split->addWidget(right);
         split->setSizes({ 260, 600 });
+        left->setColumnWidth(0, 170);
         auto *buttons = new QDialogButtonBox(this);
         buttons->addButton(w::quit(), QDialogButtonBox::RejectRole);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -210,15 +211,10 @@ SignInForm::SignInForm(Kind kind, BaseFormContext context, const Parameters &par
             b->setAutoDefault(false);
     top->addLayout(m_buttons);
 
-    m_grid = new QTableView(this);
+    m_grid = signInListGrid(m_lines, this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setModel(m_lines);
-    m_grid->setItemDelegate(new SignInLineDelegate(lab ? m_signIn->returnReasons() : QStringList(), m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setItemDelegate(new SignInLineDelegate(lab ? returnReasons(m_db) : QStringList(), m_grid));
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = { 44, 44, 120, 80, 160, 80, 150, 80, 150 };
     for (int c = 0; c < SignInLinesModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
@@ -232,7 +228,7 @@ SignInForm::SignInForm(Kind kind, BaseFormContext context, const Parameters &par
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
     if (lab) {
-        m_requestGrid = listGrid(m_requests, this);
+        m_requestGrid = signInListGrid(m_requests, this);
         m_requestGrid->setObjectName(QStringLiteral("DBGridEh2"));
         auto *split = new QSplitter(Qt::Vertical, this);
         split->addWidget(m_grid);

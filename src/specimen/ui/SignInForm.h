@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QAbstractItemModel;
 class QTableView;
 
 namespace lis {
@@ -20,6 +21,9 @@ class Parameters;
 class PrintSink;
 
 namespace specimen {
+
+// A read-only list grid of the sign-in windows: whole rows selected, one at a time.
+QTableView *signInListGrid(QAbstractItemModel *model, QWidget *parent);
 
 // "检验标本签收" (the laboratory scans collected tubes in, or returns them with a reason) and
 // "护工标本签收" (a ward orderly's pick-up of tubes is recorded). Both scan into 标本条形码 (a scanner

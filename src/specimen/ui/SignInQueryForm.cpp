@@ -6,6 +6,7 @@
 #include "printing/ReportLayout.h"
 #include "specimen/SpecimenTexts.h"
 #include "specimen/ui/PreviewPrintSink.h"
+#include "specimen/ui/SignInForm.h"
 #include "ui/ui/BusyCursor.h"
 
 #include <QButtonGroup>
@@ -53,9 +54,8 @@ SignInQueryForm::SignInQueryForm(BaseFormContext context, const Parameters &para
     m_department = new QComboBox(this);
     m_department->setMinimumWidth(160);
     m_department->addItem(w::anyDepartment(), 0);
-    m_db.forEach(QStringLiteral("SELECT BMBH00, BMMC00 FROM BM_BMBM00 ORDER BY BMBH00"), {}, [&](const Row &r) {
-        m_department->addItem(r.text(QStringLiteral("BMMC00")).trimmed(), r.integer(QStringLiteral("BMBH00")));
-    });
+    for (const auto &[id, name] : signInDepartments(m_db))
+        m_department->addItem(name, id);
     const int own = m_department->findData(context.session->departmentId);
     if (own >= 0)
         m_department->setCurrentIndex(own);
@@ -100,14 +100,8 @@ SignInQueryForm::SignInQueryForm(BaseFormContext context, const Parameters &para
     m_model = new TextRowsModel({ w::barcode(), w::patient(), w::number(), w::patientType(), w::item(), w::requestingDepartment(),
                                     w::ward(), w::signedInBy(), w::receivedAt(), w::sampleNo() },
         this);
-    m_grid = new QTableView(this);
+    m_grid = signInListGrid(m_model, this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = { 110, 80, 100, 60, 160, 120, 120, 70, 140, 70 };
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnWidth(c, widths[c]);
@@ -118,9 +112,7 @@ SignInQueryForm::SignInQueryForm(BaseFormContext context, const Parameters &para
     m_reason->setObjectName(QStringLiteral("CmbThyy"));
     m_reason->setEditable(true);
     m_reason->setMinimumWidth(220);
-    QStringList reasons;
-    m_db.forEach(QStringLiteral("SELECT VALUE0 FROM XT_ZD0000 WHERE ZDBM00 = 'BBTHYY' AND YXBZ00 = '1' ORDER BY DM0000"), {},
-        [&](const Row &r) { reasons << r.text(QStringLiteral("VALUE0")).trimmed(); });
+    QStringList reasons = returnReasons(m_db);
     for (const QString &r : msg::queryReasons())
         if (!reasons.contains(r))
             reasons << r;
