@@ -423,7 +423,7 @@ bool SignIn::chargeOrders(Interaction &ui, const SignInLine &line, const std::ve
     return true;
 }
 
-bool SignIn::saveLine(Interaction &ui, const SignInLine &line, std::vector<ReturnReceipt> &receipts, QStringList &leftUnsigned)
+SignIn::LineSaved SignIn::saveLine(Interaction &ui, const SignInLine &line, std::vector<ReturnReceipt> &receipts, QStringList &leftUnsigned)
 {
     const QString which = line.isOrderLine() ? st::orderLine(line.order) : st::tubeLine(line.barcode);
     const QString date = dateOf(line.receivedAt);
@@ -447,7 +447,7 @@ bool SignIn::saveLine(Interaction &ui, const SignInLine &line, std::vector<Retur
                 if (state == u"0" || state == u"1")
                     charged.push_back(order);
             if (!chargeOrders(ui, line, charged))
-                return false;
+                return LineSaved::Failed;
         } else if (line.action == SignInAction::SignIn && m_settings.externalOrders() && !orders.empty()) {
             std::vector<qint64> all;
             for (const auto &o : orders)
@@ -455,7 +455,7 @@ bool SignIn::saveLine(Interaction &ui, const SignInLine &line, std::vector<Retur
             const ExternalOrderLink::Answer answer = m_orders->execute(all, m_session.workNumber);
             if (!answer.ok) {
                 ui.error(answer.message + u'\n' + st::saveStoppedAt(which));
-                return false;
+                return LineSaved::Failed;
             }
             notSigned = answer.orders;
         }
@@ -467,7 +467,7 @@ bool SignIn::saveLine(Interaction &ui, const SignInLine &line, std::vector<Retur
         m_db.forEach(QStringLiteral("SELECT A.JYYWID FROM JY_YW0000 A WHERE A.JGZT00 IN ('0', '1') AND ") + cond + m_db.dialect().forUpdate(),
             condParams, [&](const Row &r) { waiting.push_back(r.integer(QStringLiteral("JYYWID"))); });
         if (waiting.empty())
-            return true;
+            return LineSaved::NothingLeft; // another workstation was first
         if (line.action == SignInAction::Return) {
             QVariantList p { date, time, line.reason.trimmed(), m_session.staffId };
             const QString rows = lineCondition(line, p, QString());
@@ -480,7 +480,7 @@ bool SignIn::saveLine(Interaction &ui, const SignInLine &line, std::vector<Retur
                 receipts.push_back({ QString(), waiting });
             else
                 receipts.push_back({ line.barcode, {} });
-            return true;
+            return LineSaved::Saved;
         }
         if (m_settings.hisMode.isEmpty()) {
             // Orders collection did not execute are executed now, with the tube's fee.
@@ -503,10 +503,10 @@ bool SignIn::saveLine(Interaction &ui, const SignInLine &line, std::vector<Retur
         }
         m_db.exec(sql, p);
         tx.commit();
-        return true;
+        return LineSaved::Saved;
     } catch (const DbError &e) {
         ui.error(e.engineText() + u'\n' + st::saveStoppedAt(which));
-        return false;
+        return LineSaved::Failed;
     }
 }
 
@@ -546,10 +546,13 @@ SignInSaveOutcome SignIn::save(Interaction &ui)
         const SignInLine &l = m_lines[i];
         if (!l.ticked)
             continue;
-        if (!saveLine(ui, l, receipts, leftUnsigned)) {
+        const LineSaved saved = saveLine(ui, l, receipts, leftUnsigned);
+        if (saved == LineSaved::Failed) {
             out.stopped = true;
             break;
         }
+        if (saved == LineSaved::NothingLeft)
+            continue;
         if (l.action == SignInAction::Return)
             ++out.returned;
         else

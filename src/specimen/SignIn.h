@@ -176,7 +176,8 @@ public:
 
 private:
     std::optional<QString> refusal(const QString &state, const QString &patientType, const QString &examination) const;
-    bool saveLine(Interaction &ui, const SignInLine &line, std::vector<ReturnReceipt> &receipts, QStringList &leftUnsigned);
+    enum class LineSaved { Saved, NothingLeft, Failed };
+    LineSaved saveLine(Interaction &ui, const SignInLine &line, std::vector<ReturnReceipt> &receipts, QStringList &leftUnsigned);
     bool chargeOrders(Interaction &ui, const SignInLine &line, const std::vector<qint64> &orders);
     SignInLine lineFromRow(const Row &row, const QString &receivedAt) const;
     QString lineCondition(const SignInLine &line, QVariantList &params, const QString &alias = QStringLiteral("A")) const;

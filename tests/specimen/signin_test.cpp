@@ -197,13 +197,18 @@ TEST_F(SignInTest, SaveSignsInTickedLinesExecutingOnlyOrdersCollectionLeftOpen)
     const qint64 done4 = tube(QStringLiteral("2000000001"), { kKidney }).front();
     const qint64 untouched = tube(QStringLiteral("1000000002"), { kBloodCount }).front();
     db().exec(QStringLiteral("UPDATE YJ_YW0000 SET XMZT00 = '4' WHERE YJDJH0 = ?"), { done4 });
+    tube(QStringLiteral("2000000009"), { kLiver }, kVisit2);
     SignIn s = open(outpatients());
     s.scan(ui, QStringLiteral("2000000001"));
     s.scan(ui, QStringLiteral("1000000002"));
+    s.scan(ui, QStringLiteral("2000000009"));
     s.editableLines()[0].receivedAt = QStringLiteral("20261214 09:12:34");
     s.editableLines()[1].ticked = false;
+    // Another workstation signs the third tube in first: this one finds nothing left to do.
+    db().exec(QStringLiteral("UPDATE JY_YW0000 SET JGZT00 = '2', BBSDR0 = 77 WHERE TXM000 = '2000000009'"));
     const SignInSaveOutcome out = s.save(ui);
     EXPECT_EQ(out.signedIn, 1);
+    EXPECT_EQ(cell(QStringLiteral("SELECT BBSDR0 FROM JY_YW0000 WHERE TXM000 = '2000000009'")), QStringLiteral("77"));
     EXPECT_FALSE(out.stopped);
     EXPECT_TRUE(s.lines().empty());
     EXPECT_EQ(states(QStringLiteral("2000000001")), QStringLiteral("2,2"));
