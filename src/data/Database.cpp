@@ -403,7 +403,10 @@ QSqlQuery Database::run(const QString &sql, const Params &params)
 int Database::query(const QString &sql, const Params &params, const std::function<bool(const Row &)> &sink)
 {
     if (m_statements) {
-        if (!params.isEmpty()) {
+        // Reads take the engine's own path with or without values: one round trip, rows read in
+        // place. Other statements without values (transaction control, DDL, settings) stay on the
+        // driver's.
+        if (!params.isEmpty() || readsOnly(sql)) {
             if (const auto affected = m_statements->run(sql, params, sink))
                 return *affected;
         } else if (changesSchema(sql)) {

@@ -27,6 +27,12 @@ bool changesSchema(const QString &sql)
     return false;
 }
 
+bool readsOnly(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
+}
+
 QString numberedParameters(const QString &sql)
 {
     QString out;
@@ -685,7 +691,7 @@ public:
         QByteArray text;
         if (entry.name.isEmpty() && entry.runs >= 2 && m_named < kMaxNamed) {
             // Run before: prepared once under a name, planned once for all its later runs.
-            text = numberedParameters(sql).toUtf8();
+            text = (n ? numberedParameters(sql) : sql).toUtf8();
             const QByteArray name = "lis_s" + QByteArray::number(++m_counter);
             PGresult *prepared = PQprepare(conn, name.constData(), text.constData(), n, bound.types.data());
             if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
@@ -711,7 +717,7 @@ public:
         }
         if (!result) {
             if (text.isEmpty())
-                text = numberedParameters(sql).toUtf8();
+                text = (n ? numberedParameters(sql) : sql).toUtf8();
             result = PQexecParams(
                 conn, text.constData(), n, bound.types.data(), bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
         }

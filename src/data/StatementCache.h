@@ -19,7 +19,8 @@ class Row;
 // - on PostgreSQL the values travel beside the text through libpq on the driver's connection: one
 //   round trip, values never pasted into the text. A text run a second time is prepared on the
 //   server under a name and executed by that name from then on, so its plan is made once.
-// Statements without values (DDL, transaction control, fixed texts) stay on the driver's path.
+// Queries without values take the same path; other statements without values (DDL, transaction
+// control, settings) stay on the driver's.
 class StatementCache {
 public:
     using RowSink = std::function<bool(const Row &)>; // false: no more rows wanted
@@ -44,6 +45,8 @@ protected:
 // True for text that changes the schema (CREATE, ALTER, DROP...), after which kept statements are
 // forgotten.
 bool changesSchema(const QString &sql);
+// True for a query (SELECT or WITH): one statement that returns rows.
+bool readsOnly(const QString &sql);
 
 // The SQL with its '?' marks numbered $1, $2... as PostgreSQL's protocol wants them; marks inside
 // quoted literals, quoted names and comments are left alone.
