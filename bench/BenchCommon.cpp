@@ -262,6 +262,16 @@ QString seededKey()
     return QStringLiteral("seeded_") + versionKey();
 }
 
+demo::GenerateOptions generateOptions(int days, int perDay)
+{
+    demo::GenerateOptions o;
+    o.days = days;
+    o.requestsPerDay = perDay;
+    o.endDate = kEndDate;
+    o.randomSeed = kSeed;
+    return o;
+}
+
 void ensureSeeded(const BenchEngine &e)
 {
     if (e.exists(seededKey()))
@@ -309,12 +319,7 @@ void ensureYear(const BenchEngine &e, int days, int perDay)
     {
         auto db = Database::open(e.target(building));
         db->pinServerNow(kPinnedNow);
-        demo::GenerateOptions o;
-        o.days = days;
-        o.requestsPerDay = perDay;
-        o.endDate = kEndDate;
-        o.randomSeed = kSeed;
-        const auto r = demo::generate(*db, o);
+        const auto r = demo::generate(*db, generateOptions(days, perDay));
         std::fprintf(stderr, "%s: %lld requests, %lld results in %.1f s\n", e.name.toUtf8().constData(), (long long)r.requests,
             (long long)r.results, r.seconds);
     }

@@ -4,6 +4,8 @@
 // demo and the generated year), the bare clients that run the same SQL without the data layer,
 // and the timing and printing of one row of figures.
 
+#include "data/DemoData.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,8 @@ QString versionKey();
 QString seededKey();
 QString yearKey(int days, int perDay);
 
+// The generator's options for `days` days of `perDay` requests ending on the pinned date.
+demo::GenerateOptions generateOptions(int days, int perDay);
 void ensureSeeded(const BenchEngine &e);
 void ensureYear(const BenchEngine &e, int days, int perDay);
 

@@ -56,14 +56,9 @@ void benchGenerate(const BenchEngine &e, int days, int perDay)
         for (const auto &t : tables)
             before[t] = db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toLongLong();
         db->pinServerNow(kPinnedNow);
-        demo::GenerateOptions o;
-        o.days = days;
-        o.requestsPerDay = perDay;
-        o.endDate = kEndDate;
-        o.randomSeed = kSeed;
         QElapsedTimer t;
         t.start();
-        r = demo::generate(*db, o);
+        r = demo::generate(*db, generateOptions(days, perDay));
         const double ms = t.nsecsElapsed() / 1e6;
         for (const auto &t2 : tables)
             rows += db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t2)).toLongLong() - before[t2];
