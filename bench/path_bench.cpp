@@ -9,7 +9,7 @@
 //   ./path_bench                                   SQLite only
 //   LIS_BENCH_PG_URL=postgresql://lis@127.0.0.1:54329/lis_test ./path_bench
 //   LIS_BENCH_DAYS (365), LIS_BENCH_REQUESTS (2000 a day), LIS_BENCH_GENERATE_DAYS (10),
-//   LIS_BENCH_CACHE (the build folder's bench-cache).
+//   LIS_BENCH_CACHE (the build folder's bench-cache), LIS_BENCH_ONLY=results (the workbench's paths only).
 //
 // "bare" is the engine's own client library (sqlite3, libpq) running the SQL text with its values
 // bound, no Qt and no data layer in between.
@@ -279,6 +279,7 @@ int main(int argc, char **argv)
     const int days = envInt("LIS_BENCH_DAYS", 365);
     const int perDay = envInt("LIS_BENCH_REQUESTS", 2000);
     const int generateDays = envInt("LIS_BENCH_GENERATE_DAYS", 10);
+    const bool resultsOnly = qEnvironmentVariable("LIS_BENCH_ONLY") == u"results";
     QString cache = qEnvironmentVariable("LIS_BENCH_CACHE");
     if (cache.isEmpty())
         cache = QStringLiteral(LIS_BENCH_CACHE);
@@ -293,6 +294,11 @@ int main(int argc, char **argv)
     try {
         for (const BenchEngine &e : engines) {
             ensureSeeded(e);
+            if (resultsOnly) {
+                ensureYear(e, days, perDay);
+                benchResultPaths(e, days, perDay);
+                continue;
+            }
             benchGenerate(e, generateDays, perDay);
             ensureYear(e, days, perDay);
             benchQueries(e, days, perDay);

@@ -119,6 +119,16 @@ ItemComputation computeItem(Database &db, const std::vector<SampleResult> &rows,
 RecomputeOutcome recomputeCalculated(Database &db, const Session &session, Interaction &ui, const QString &pyrq00, const QString &ybh000,
     const std::optional<QList<qint64>> &items)
 {
+    const RecomputeOutcome out = computeCalculated(db, session, pyrq00, ybh000, items);
+    // Told once the results are stored: no transaction waits on a message box.
+    for (const QString &m : std::as_const(out.messages))
+        ui.warn(m);
+    return out;
+}
+
+RecomputeOutcome computeCalculated(
+    Database &db, const Session &session, const QString &pyrq00, const QString &ybh000, const std::optional<QList<qint64>> &items)
+{
     RecomputeOutcome out;
     std::vector<SampleResult> rows = sampleResults(db, pyrq00, ybh000);
     struct Write {
@@ -157,9 +167,6 @@ RecomputeOutcome recomputeCalculated(Database &db, const Session &session, Inter
         }
         tx.commit();
     }
-    // Told once the results are stored: no transaction waits on a message box.
-    for (const QString &m : std::as_const(out.messages))
-        ui.warn(m);
     return out;
 }
 
@@ -170,12 +177,14 @@ FormulaCalculation::FormulaCalculation(const Session &session, Interaction &ui, 
 {
 }
 
-int FormulaCalculation::recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid)
+int FormulaCalculation::recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages)
 {
     const QList<qint64> items = dependentItems(db, bgxmid);
     if (items.isEmpty())
         return 0;
-    return int(recomputeCalculated(db, m_session, m_ui, pyrq00, ybh000, items).changed.size());
+    const RecomputeOutcome out = computeCalculated(db, m_session, pyrq00, ybh000, items);
+    messages << out.messages;
+    return int(out.changed.size());
 }
 
 } // namespace lis::results

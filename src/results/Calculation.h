@@ -74,6 +74,10 @@ struct RecomputeOutcome {
 // stored.
 RecomputeOutcome recomputeCalculated(Database &db, const Session &session, Interaction &ui, const QString &pyrq00, const QString &ybh000,
     const std::optional<QList<qint64>> &items = std::nullopt);
+// The same without telling: the failures are left in the outcome's messages for the caller to tell
+// once its transaction is over.
+RecomputeOutcome computeCalculated(
+    Database &db, const Session &session, const QString &pyrq00, const QString &ybh000, const std::optional<QList<qint64>> &items);
 
 // The result grid's recomputation after a numeric result is saved: the calculated items that use
 // it are computed again.
@@ -82,7 +86,7 @@ class FormulaCalculation : public QObject, public DependentCalculation {
 public:
     FormulaCalculation(const Session &session, Interaction &ui, QObject *parent = nullptr);
     bool available() const override { return true; }
-    int recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid) override;
+    int recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages) override;
 
 private:
     const Session &m_session;

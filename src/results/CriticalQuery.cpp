@@ -51,7 +51,7 @@ QString joined(const QString &date, const QString &time)
 
 } // namespace
 
-std::vector<CriticalQueryRow> loadCriticalResults(Database &db, const CriticalQueryFilter &filter, CriticalPage page)
+CriticalQueryStatement criticalQueryStatement(const CriticalQueryFilter &filter, CriticalPage page)
 {
     const QString pageCondition = page == CriticalPage::Critical ? QStringLiteral("r.SFCJJZ = 'Y'") : QStringLiteral("b.SFYB00 = 'Y'");
     // The request's columns every part shows.
@@ -79,9 +79,14 @@ std::vector<CriticalQueryRow> loadCriticalResults(Database &db, const CriticalQu
                .arg(common, pageCondition)
         + filterSql(filter, params);
     sql += QStringLiteral(" ORDER BY PYRQ00, YBH000, BGXMID, FCXH00");
+    return { sql, params };
+}
 
+std::vector<CriticalQueryRow> loadCriticalResults(Database &db, const CriticalQueryFilter &filter, CriticalPage page)
+{
+    const CriticalQueryStatement statement = criticalQueryStatement(filter, page);
     std::vector<CriticalQueryRow> out;
-    db.forEach(sql, params, [&](const Row &r) {
+    db.forEach(statement.sql, statement.params, [&](const Row &r) {
         const auto t = [&](const char *c) { return r.text(QString::fromLatin1(c)).trimmed(); };
         CriticalQueryRow row;
         row.pyrq00 = t("PYRQ00");

@@ -40,6 +40,12 @@ struct CriticalQueryRow {
     bool urgent = false, critical = false;
 };
 
+// The one statement of a query (also run bare by the benchmark), and its rows.
+struct CriticalQueryStatement {
+    QString sql;
+    Params params;
+};
+CriticalQueryStatement criticalQueryStatement(const CriticalQueryFilter &filter, CriticalPage page);
 std::vector<CriticalQueryRow> loadCriticalResults(Database &db, const CriticalQueryFilter &filter, CriticalPage page);
 
 // The pick lists of the filters: code and caption.

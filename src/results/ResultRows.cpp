@@ -23,7 +23,7 @@ QString t(const Row &r, const char *column)
 QString selectOf(const char *table, bool final)
 {
     return QStringLiteral(
-        "SELECT %2 AS FINAL, r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, "
+        "SELECT %2 AS FINAL, r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.OD0000, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, "
         "r.BGRQ00, r.BGSJ00, r.YQDH00, b.XTZY00, b.ZWMC00 AS BGXMMC, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 "
         "FROM %1 r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
         "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID < %3")
@@ -40,6 +40,7 @@ ResultRow rowFrom(const Row &r)
     x.name = t(r, "BGXMMC");
     x.result = r.text(QStringLiteral("JYJG00"));
     x.rawResult = r.text(QStringLiteral("YSJYJG"));
+    x.od = t(r, "OD0000");
     x.unit = t(r, "JGDW00");
     x.kind = t(r, "JGLX00");
     x.decimals = t(r, "JD0000");
@@ -236,9 +237,10 @@ void ResultRowsModel::fillPrevious(std::vector<ResultRow> &rows)
 {
     if (rows.empty() || m_ybh000.isEmpty())
         return;
-    const qint64 patient = m_db.scalar(QStringLiteral("SELECT MAX(BRID00) FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ?"),
-                                   { m_pyrq00, m_ybh000 })
-                               .toLongLong();
+    const qint64 patient = m_filter.patient > 0
+        ? m_filter.patient
+        : m_db.scalar(QStringLiteral("SELECT MAX(BRID00) FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ?"), { m_pyrq00, m_ybh000 })
+              .toLongLong();
     for (ResultRow &r : rows)
         fillPrevious(r, patient);
 }
@@ -286,29 +288,71 @@ bool ResultRowsModel::setData(const QModelIndex &index, const QVariant &value, i
     return out.ok();
 }
 
-bool ResultRowsModel::claimSample()
+bool ResultRowsModel::mayClaimSample()
 {
     // The technician working on a sample is its operator; taking over another's sample is asked.
     const auto current
         = m_db.firstRow(QStringLiteral("SELECT y.CZY000, s.ZWXM00 FROM JY_YW0000 y LEFT JOIN BM_YGBM00 s ON s.YGBH00 = y.CZY000 "
                                        "WHERE y.PYRQ00 = ? AND y.YBH000 = ? AND y.CZY000 IS NOT NULL AND y.CZY000 <> ? ORDER BY y.JYYWID"),
             { m_pyrq00, m_ybh000, m_session.staffId });
-    if (current && current->integer(QStringLiteral("CZY000")) > 0
-        && !m_ui.ask(texts::entry::operatorQuestion(current->text(QStringLiteral("ZWXM00")).trimmed()), texts::entry::operatorCaption()))
-        return false;
+    return !(current && current->integer(QStringLiteral("CZY000")) > 0
+        && !m_ui.ask(texts::entry::operatorQuestion(current->text(QStringLiteral("ZWXM00")).trimmed()), texts::entry::operatorCaption()));
+}
+
+void ResultRowsModel::writeOperator()
+{
     m_db.exec(QStringLiteral("UPDATE JY_YW0000 SET CZY000 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND (CZY000 IS NULL OR CZY000 <> ?)"),
         { m_session.staffId, m_pyrq00, m_ybh000, m_session.staffId });
+}
+
+bool ResultRowsModel::refuseUnlessEditable(int rowNumber, SaveOutcome &out) const
+{
+    if (rowNumber >= 0 && rowNumber < rowCount() && m_editable && !m_rows[size_t(rowNumber)].final)
+        return false;
+    out.kind = SaveOutcome::Kind::Refused;
+    out.message = texts::entry::notEditable();
     return true;
+}
+
+SaveOutcome ResultRowsModel::saveOd(int rowNumber, const QString &typed)
+{
+    SaveOutcome out;
+    if (refuseUnlessEditable(rowNumber, out))
+        return out;
+    ResultRow &r = m_rows[size_t(rowNumber)];
+    const QString text = typed.trimmed();
+    if (text == r.od)
+        return out;
+    bool number = false;
+    text.toDouble(&number);
+    if (!text.isEmpty() && !number) {
+        out.kind = SaveOutcome::Kind::Refused;
+        out.message = texts::entry::odNotNumber();
+        return out;
+    }
+    Transaction tx(m_db);
+    const int written = m_db.exec(QStringLiteral("UPDATE JY_JYJG00_TEMP SET OD0000 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ? "
+                                                 "AND COALESCE(OD0000, '') = COALESCE(?, '')"),
+        { text.isEmpty() ? QVariant() : QVariant(text), m_pyrq00, m_ybh000, r.bgxmid, r.od });
+    if (written == 0) {
+        tx.rollback();
+        const auto now = m_db.firstRow(QStringLiteral("SELECT OD0000 FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
+            { m_pyrq00, m_ybh000, r.bgxmid });
+        out.kind = now ? SaveOutcome::Kind::ChangedElsewhere : SaveOutcome::Kind::Gone;
+        out.message = now ? texts::entry::odChangedElsewhere(r.name, now->text(QStringLiteral("OD0000")).trimmed()) : texts::entry::rowGone(r.name);
+        reload();
+        return out;
+    }
+    tx.commit();
+    r.od = text;
+    return out;
 }
 
 SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
 {
     SaveOutcome out;
-    if (rowNumber < 0 || rowNumber >= rowCount() || !m_editable || m_rows[size_t(rowNumber)].final) {
-        out.kind = SaveOutcome::Kind::Refused;
-        out.message = texts::entry::notEditable();
+    if (refuseUnlessEditable(rowNumber, out))
         return out;
-    }
     ResultRow &r = m_rows[size_t(rowNumber)];
     QString text = typed.trimmed();
     // A urine sediment count is stored converted by the factor of the sediment page; the stored
@@ -321,9 +365,15 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
         out.kind = SaveOutcome::Kind::Refused; // dropped, as a key the cell does not take
         return out;
     }
-    claimSample();
+    // The question first; then the operator, the result, its judgement and the calculated items
+    // that use it in one transaction.
+    const bool claim = mayClaimSample();
+    QStringList messages;
+    int recomputed = 0;
     {
         Transaction tx(m_db);
+        if (claim)
+            writeOperator();
         // Written only over the value this workstation read: otherwise another workstation's result
         // would be overwritten unseen.
         const int written
@@ -354,10 +404,14 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
                 r.flag = fill->JGZCBZ;
             }
         }
+        if (r.kind == u"N" && m_calculation->available())
+            recomputed = m_calculation->recompute(m_db, m_pyrq00, m_ybh000, r.bgxmid, messages);
         tx.commit();
     }
+    for (const QString &m : std::as_const(messages))
+        m_ui.warn(m);
     r.result = text;
-    if (r.kind == u"N" && m_calculation->available() && m_calculation->recompute(m_db, m_pyrq00, m_ybh000, r.bgxmid) > 0) {
+    if (recomputed > 0) {
         reload();
         return out;
     }

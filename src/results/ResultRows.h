@@ -35,6 +35,7 @@ struct ResultRow {
     qint64 jyywid = 0, bgxmid = 0, zlxmid = 0;
     QString name, result, unit, low, high, range, flag, kind, decimals, standardCode, parallel;
     QString rawResult, reportDate, reportTime;
+    QString od; // OD0000: the optical density of an ELISA item
     QString instrument; // YQDH00
     QString useCode; // XTZY00: "J0" for the urine sediment counts
     int printOrder = 0;
@@ -48,6 +49,7 @@ struct ResultRow {
 struct ResultFilter {
     ListState state = ListState::ToReview;
     bool seesConfidential = false;
+    qint64 patient = 0; // BRID00 of the sample when the caller has it (the header), else read when needed
 };
 std::vector<ResultRow> loadResults(Database &db, const QString &pyrq00, const QString &ybh000, const ResultFilter &filter);
 
@@ -61,10 +63,11 @@ class DependentCalculation {
 public:
     virtual ~DependentCalculation() = default;
     virtual bool available() const { return false; }
-    // Recomputes the calculated items of the sample that use the item; returns how many changed.
-    virtual int recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid)
+    // Recomputes the calculated items of the sample that use the item, inside the caller's
+    // transaction; returns how many changed. What the user must be told is added to `messages`.
+    virtual int recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages)
     {
-        (void)db, (void)pyrq00, (void)ybh000, (void)bgxmid;
+        (void)db, (void)pyrq00, (void)ybh000, (void)bgxmid, (void)messages;
         return 0;
     }
 };
@@ -127,9 +130,17 @@ public:
 
     // Saves a typed result of a row (what setData does), telling the user what went wrong.
     SaveOutcome saveResult(int row, const QString &text);
+    // The OD panel: writes the optical density of a row (a number, or empty to clear it) where the
+    // result may be typed; a value another workstation changed since it was read is not overwritten.
+    SaveOutcome saveOd(int row, const QString &text);
 
 private:
-    bool claimSample();
+    // Whether the sample may be taken over (asked when another technician works on it); the
+    // operator is written by writeOperator inside the save's transaction.
+    bool mayClaimSample();
+    void writeOperator();
+    // Fills `out` with the refusal when the row may not be written here.
+    bool refuseUnlessEditable(int row, SaveOutcome &out) const;
     void fillPrevious(std::vector<ResultRow> &rows);
     void fillPrevious(ResultRow &row, qint64 patient);
 

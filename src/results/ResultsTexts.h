@@ -607,6 +607,18 @@ inline QString notEditable()
 {
     return QStringLiteral("当前状态或权限不允许修改结果！");
 }
+inline QString odLabel()
+{
+    return QStringLiteral("OD值");
+}
+inline QString odNotNumber()
+{
+    return QStringLiteral("OD值必须是数字！");
+}
+inline QString odChangedElsewhere(const QString &item, const QString &value)
+{
+    return QStringLiteral("项目“%1”的OD值已被其他工作站改为“%2”，你的修改没有保存！").arg(item, value);
+}
 } // namespace lis::results::texts::entry
 
 // Adding, deleting and defaulting the items of a sample.
@@ -785,6 +797,46 @@ inline QString commentLabel()
 }
 } // namespace lis::results::texts::header
 
+// 项目 on the workbench: the samples of the day whose patients have a request for an item.
+namespace lis::results::texts::itemQuery {
+inline QString button()
+{
+    return QStringLiteral("项目");
+}
+inline QString caption()
+{
+    return QStringLiteral("项目查询");
+}
+inline QString emptyText()
+{
+    return QStringLiteral("检索名称不能空！");
+}
+inline QString noTest(const QString &text)
+{
+    return QStringLiteral("没有名称含“%1”的检验项目！").arg(text);
+}
+inline QString chooseTest()
+{
+    return QStringLiteral("请选择项目：");
+}
+inline QString noSample(const QString &test)
+{
+    return QStringLiteral("当天没有申请“%1”的病人的样本！").arg(test);
+}
+inline QString chooseSample(const QString &test)
+{
+    return QStringLiteral("申请“%1”的病人当天的样本：").arg(test);
+}
+inline QString sampleLine(const QString &ybh000, const QString &name, const QString &patientNumber, const QString &state)
+{
+    return QStringLiteral("%1  %2  %3  %4").arg(ybh000, name, patientNumber, state);
+}
+inline QString notListed(const QString &ybh000)
+{
+    return QStringLiteral("样本%1不在你可以查看的仪器中！").arg(ybh000);
+}
+} // namespace lis::results::texts::itemQuery
+
 // The urine sediment page, the images page and the sample search of the workbench.
 namespace lis::results::texts::sediment {
 inline QString pageTitle()
@@ -840,6 +892,18 @@ inline QString factor(double f)
 inline QString saveButton()
 {
     return QStringLiteral("保存(&S)");
+}
+inline QString negative()
+{
+    return QStringLiteral("阴性");
+}
+inline QString positive()
+{
+    return QStringLiteral("阳性");
+}
+inline QString verdictLabel(const QString &verdict)
+{
+    return QStringLiteral("结果：") + verdict;
 }
 } // namespace lis::results::texts::sediment
 

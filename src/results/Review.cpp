@@ -143,18 +143,17 @@ ReviewOutcome Review::reviewSample(const QString &instrument, const QString &pyr
     return reviewAs(*reviewer, instrument, pyrq00, ybh000, header);
 }
 
-ReviewOutcome Review::reviewAs(
-    const Reviewer &reviewer, const QString &instrument, const QString &pyrq00, const QString &ybh000, const ReviewHeader &header)
+std::optional<Review::Prepared> Review::prepare(const QString &pyrq00, const QString &ybh000)
 {
-    (void)instrument;
-    ReviewOutcome out;
+    Prepared p;
     const Params sample { pyrq00, ybh000 };
     // Everything the user is asked comes first; the writing is one short transaction after it.
     const QString emptySql = QStringLiteral("SELECT BGXMID FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND JYYWID > 0 "
                                             "AND BGXMID < 999988 AND (JYJG00 IS NULL OR TRIM(JYJG00) = '')");
-    const std::vector<Row> empty = m_db.rows(emptySql, sample);
-    if (!empty.empty() && !m_ui.ask(tr::emptyItems()))
-        return out;
+    for (const Row &r : m_db.rows(emptySql, sample))
+        p.empty.push_back(r.integer(QStringLiteral("BGXMID")));
+    if (!p.empty.empty() && !m_ui.ask(tr::emptyItems()))
+        return std::nullopt;
 
     if (m_settings.warnUntested) {
         const QString barcode = m_db.scalarText(
@@ -169,40 +168,51 @@ ReviewOutcome Review::reviewAs(
         }
     }
 
-    out.critical = procs::criticalResults(m_db, pyrq00, ybh000);
-    ReviewPrompts::CriticalChoice choice = ReviewPrompts::CriticalChoice::Confirm;
-    if (!out.critical.empty())
-        choice = m_prompts.showCriticalValues(ybh000, out.critical);
+    p.critical = procs::criticalResults(m_db, pyrq00, ybh000);
+    if (!p.critical.empty())
+        p.choice = m_prompts.showCriticalValues(ybh000, p.critical);
+    return p;
+}
 
+ReviewOutcome Review::write(const Reviewer &reviewer, const QString &pyrq00, const QString &ybh000, const ReviewHeader &header,
+    const Prepared &prepared, std::vector<Notice> &notices)
+{
+    ReviewOutcome out;
+    out.critical = prepared.critical;
+    const Params sample { pyrq00, ybh000 };
     try {
+        // Inside a range's transaction this is a savepoint: the sample is reviewed whole or not at all.
         Transaction tx(m_db);
         const std::vector<Row> requests = m_db.rows(QStringLiteral("SELECT JYYWID FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? AND JGZT00 IN ")
                 + kPending + QStringLiteral(" ORDER BY JYYWID") + m_db.dialect().forUpdate(),
             sample);
         if (requests.empty()) {
             tx.rollback();
-            m_ui.warn(tr::sampleChanged());
+            notices.push_back({ Notice::Warn, tr::sampleChanged() });
             out.kind = ReviewOutcome::Kind::Changed;
             return out;
         }
         // The user decided on the critical values shown; a result changed since then is decided anew.
         if (procs::criticalResults(m_db, pyrq00, ybh000) != out.critical) {
             tx.rollback();
-            m_ui.warn(tr::criticalChanged());
+            notices.push_back({ Notice::Warn, tr::criticalChanged() });
             out.kind = ReviewOutcome::Kind::Changed;
             return out;
         }
-        if (choice == ReviewPrompts::CriticalChoice::Recheck) {
+        if (prepared.choice == ReviewPrompts::CriticalChoice::Recheck) {
             out.recheckNumber = procs::recordRecheck(m_db, pyrq00, ybh000, reviewer.id);
             tx.commit();
             out.kind = ReviewOutcome::Kind::Recheck;
             return out;
         }
         // Only the items that are still empty: a result typed meanwhile elsewhere is kept.
-        Statement drop(m_db,
-            QStringLiteral("DELETE FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ? AND (JYJG00 IS NULL OR TRIM(JYJG00) = '')"));
-        for (const Row &r : empty)
-            out.removedEmpty += drop.exec({ pyrq00, ybh000, r.integer(QStringLiteral("BGXMID")) });
+        if (!prepared.empty.empty()) {
+            Statement drop(m_db,
+                QStringLiteral(
+                    "DELETE FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ? AND (JYJG00 IS NULL OR TRIM(JYJG00) = '')"));
+            for (const qint64 item : prepared.empty)
+                out.removedEmpty += drop.exec({ pyrq00, ybh000, item });
+        }
 
         const QString now = m_db.serverTime();
         const QString today = m_db.serverDate();
@@ -221,13 +231,36 @@ ReviewOutcome Review::reviewAs(
         m_db.exec(QStringLiteral("UPDATE JY_XJBGJG SET SHR000 = ? WHERE PYRQ00 = ? AND YBH000 = ?"), { reviewer.id, pyrq00, ybh000 });
         tx.commit();
     } catch (const DbError &e) {
-        m_ui.error(tr::failed(e.engineText()));
+        notices.push_back({ Notice::Error, tr::failed(e.engineText()) });
         out.kind = ReviewOutcome::Kind::Failed;
         out.removedEmpty = out.moved = 0;
         return out;
     }
     out.kind = ReviewOutcome::Kind::Reviewed;
-    if (!out.critical.empty())
+    return out;
+}
+
+void Review::tell(const std::vector<Notice> &notices)
+{
+    for (const Notice &n : notices) {
+        if (n.kind == Notice::Error)
+            m_ui.error(n.text);
+        else
+            m_ui.warn(n.text);
+    }
+}
+
+ReviewOutcome Review::reviewAs(
+    const Reviewer &reviewer, const QString &instrument, const QString &pyrq00, const QString &ybh000, const ReviewHeader &header)
+{
+    (void)instrument;
+    const std::optional<Prepared> prepared = prepare(pyrq00, ybh000);
+    if (!prepared)
+        return {};
+    std::vector<Notice> notices;
+    const ReviewOutcome out = write(reviewer, pyrq00, ybh000, header, *prepared, notices);
+    tell(notices);
+    if (out.ok() && !out.critical.empty())
         m_ui.inform(tr::printCriticalLater());
     return out;
 }
@@ -321,21 +354,62 @@ RangeOutcome Review::reviewRange(const QString &instrument, const QString &pyrq0
         return out;
     }
     out.asked = true;
+    // First every question, sample by sample, with no transaction open; then the writes, a batch of
+    // samples a transaction and each sample in a savepoint of its own: a sample that fails is rolled
+    // back alone, and a range costs a few commits instead of one a sample.
     const qint64 total = pending.size();
+    struct Ready {
+        QString sample;
+        ReviewHeader header;
+        Prepared prepared;
+    };
+    std::vector<Ready> ready;
     for (qint64 i = 0; i < total; ++i) {
         const QString &s = pending.at(int(i));
-        if (!m_ui.progress(tr::rangeProgress(s), i, total)) {
+        if (!m_ui.progress(tr::rangeProgress(s), i, 2 * total)) {
             out.cancelled = true;
             break;
         }
-        const ReviewOutcome one = reviewAs(*reviewer, instrument, pyrq00, s, storedHeader(m_db, pyrq00, s));
-        if (one.ok())
-            ++out.reviewed;
+        if (std::optional<Prepared> p = prepare(pyrq00, s))
+            ready.push_back({ s, storedHeader(m_db, pyrq00, s), std::move(*p) });
         else
             ++out.skipped;
     }
+    bool critical = false;
+    for (size_t first = 0; first < ready.size() && !out.cancelled; first += kRangeBatch) {
+        const size_t last = std::min(ready.size(), first + kRangeBatch);
+        if (!m_ui.progress(tr::rangeProgress(ready[first].sample), total + qint64(first), 2 * total)) {
+            out.cancelled = true;
+            break;
+        }
+        std::vector<Notice> notices;
+        int reviewed = 0;
+        bool batchCritical = false;
+        try {
+            Transaction tx(m_db);
+            for (size_t i = first; i < last; ++i) {
+                const ReviewOutcome one = write(*reviewer, pyrq00, ready[i].sample, ready[i].header, ready[i].prepared, notices);
+                if (one.ok()) {
+                    ++reviewed;
+                    batchCritical = batchCritical || !one.critical.empty();
+                }
+            }
+            tx.commit();
+        } catch (const DbError &e) {
+            // The batch did not commit: none of its samples is reviewed.
+            notices.push_back({ Notice::Error, tr::failed(e.engineText()) });
+            reviewed = 0;
+            batchCritical = false;
+        }
+        out.reviewed += reviewed;
+        critical = critical || batchCritical;
+        tell(notices);
+    }
+    out.skipped = int(total) - out.reviewed;
     if (!out.cancelled)
-        m_ui.progress(tr::rangeProgress(pending.last()), total, total);
+        m_ui.progress(tr::rangeProgress(pending.last()), 2 * total, 2 * total);
+    if (critical)
+        m_ui.inform(tr::printCriticalLater());
     m_ui.inform(tr::rangeDone(out.reviewed, int(total) - out.reviewed));
     return out;
 }

@@ -145,6 +145,26 @@ private:
     std::optional<Reviewer> identify(bool checkNeeded);
     ReviewOutcome reviewAs(const Reviewer &reviewer, const QString &instrument, const QString &pyrq00, const QString &ybh000,
         const ReviewHeader &header);
+    // What the user decided on a sample before anything is written: its empty items (deleted) and
+    // its critical values with the choice made on them. Nothing when the user declined.
+    struct Prepared {
+        std::vector<qint64> empty;
+        std::vector<procs::CriticalResult> critical;
+        ReviewPrompts::CriticalChoice choice = ReviewPrompts::CriticalChoice::Confirm;
+    };
+    std::optional<Prepared> prepare(const QString &pyrq00, const QString &ybh000);
+    // A message kept until no transaction is open.
+    struct Notice {
+        enum Kind { Warn, Error } kind;
+        QString text;
+    };
+    // The writing of a review in one transaction (a savepoint inside a range's); what the user must
+    // be told is added to `notices`.
+    ReviewOutcome write(const Reviewer &reviewer, const QString &pyrq00, const QString &ybh000, const ReviewHeader &header,
+        const Prepared &prepared, std::vector<Notice> &notices);
+    void tell(const std::vector<Notice> &notices);
+    // Samples of a range review written in one transaction.
+    static constexpr size_t kRangeBatch = 100;
     bool hasRight(const QString &instrument, const char *code);
     std::optional<std::pair<QString, QString>> askRange(const QString &instrument);
     bool printReports(

@@ -34,14 +34,33 @@ QString convertSedimentCount(const QString &typed, double factor)
     return QString::number(std::round(*n * factor * 100) / 100, 'g', 12);
 }
 
-std::map<qint64, QString> sedimentResults(Database &db, const QString &pyrq00, const QString &ybh000)
+std::map<qint64, SedimentCount> sedimentResults(Database &db, const QString &pyrq00, const QString &ybh000)
 {
-    std::map<qint64, QString> out;
-    db.forEach(QStringLiteral("SELECT BGXMID, JYJG00 FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID BETWEEN ? AND ? "
-                              "UNION ALL SELECT BGXMID, JYJG00 FROM JY_JYJG00 WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID BETWEEN ? AND ?"),
+    std::map<qint64, SedimentCount> out;
+    const QString columns = QStringLiteral("SELECT BGXMID, JYJG00, JGZCBZ, CKSX00 FROM %1 WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID BETWEEN ? AND ?");
+    db.forEach(columns.arg(QStringLiteral("JY_JYJG00_TEMP")) + QStringLiteral(" UNION ALL ") + columns.arg(QStringLiteral("JY_JYJG00")),
         { pyrq00, ybh000, kSedimentItems.front(), kSedimentItems.back(), pyrq00, ybh000, kSedimentItems.front(), kSedimentItems.back() },
-        [&](const Row &r) { out[r.integer(QStringLiteral("BGXMID"))] = r.text(QStringLiteral("JYJG00")).trimmed(); });
+        [&](const Row &r) {
+            out[r.integer(QStringLiteral("BGXMID"))] = { r.text(QStringLiteral("JYJG00")).trimmed(), r.text(QStringLiteral("JGZCBZ")).trimmed(),
+                r.text(QStringLiteral("CKSX00")).trimmed() };
+        });
     return out;
+}
+
+QString sedimentVerdict(const std::map<qint64, SedimentCount> &counts)
+{
+    bool any = false;
+    for (const auto &[item, c] : counts) {
+        if (c.result.isEmpty())
+            continue;
+        any = true;
+        if (c.flag == u"↑")
+            return texts::sediment::positive();
+        const std::optional<double> n = procs::limitValue(c.result);
+        if (c.upper.isEmpty() && n && *n > 0)
+            return texts::sediment::positive();
+    }
+    return any ? texts::sediment::negative() : QString();
 }
 
 bool saveSediment(Database &db, const Session &session, Interaction &ui, const QString &instrument, const QString &pyrq00,

@@ -39,8 +39,19 @@ inline QString sedimentUseCode()
 // not a plain number is kept as typed.
 QString convertSedimentCount(const QString &typed, double factor);
 
+// A stored count of the page with the judgement the reference fill gave it.
+struct SedimentCount {
+    QString result; // JYJG00
+    QString flag; // JGZCBZ
+    QString upper; // CKSX00
+};
 // The sample's results of the six items, by item (empty when the sample has none).
-std::map<qint64, QString> sedimentResults(Database &db, const QString &pyrq00, const QString &ybh000);
+std::map<qint64, SedimentCount> sedimentResults(Database &db, const QString &pyrq00, const QString &ybh000);
+
+// The text result of the page: "阳性" when a count lies above its range (the flag the reference
+// fill stored), or is above zero where the item has no upper limit; "阴性" otherwise; empty when the
+// sample has none of the counts.
+QString sedimentVerdict(const std::map<qint64, SedimentCount> &counts);
 
 // 保存 on the page: the counts (in the order of kSedimentItems; an empty one is left alone) are
 // converted and written; items the sample lacks are added, bound to its request and judged by the

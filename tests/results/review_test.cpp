@@ -402,7 +402,7 @@ TEST_F(ReviewTest, RangeReviewChecksTheRangeAndReviewsTheListedSamplesInIt)
     EXPECT_EQ(out.last, QStringLiteral("XS0004"));
     EXPECT_EQ(out.reviewed, 2);
     EXPECT_EQ(ui.texts_of(QStringLiteral("askIdentity")).size(), 1);
-    EXPECT_EQ(ui.progressCalls, 3);
+    EXPECT_EQ(ui.progressCalls, 4); // the questions of each sample, the one batch written, the end
     EXPECT_EQ(state(1), QStringLiteral("6"));
     EXPECT_EQ(state(2), QStringLiteral("6"));
     EXPECT_EQ(state(3), QStringLiteral("4")) << "outside the range";

@@ -1,4 +1,5 @@
 #include "WorkbenchFixture.h"
+#include "results/ItemQuery.h"
 #include "results/ResultImages.h"
 #include "results/ResultRows.h"
 #include "results/ResultsTexts.h"
@@ -82,10 +83,11 @@ TEST_F(WorkbenchPagesTest, SedimentCountsAreSavedConvertedAndImagesListedNewestF
     EXPECT_EQ(ui.lastText(), QStringLiteral("没有样本号，无法保存！"));
     counts[1] = QStringLiteral("2");
     ASSERT_TRUE(saveSediment(db(), session, ui, QStringLiteral("XS"), date(), QStringLiteral("XS0001"), counts, 10.0));
-    const std::map<qint64, QString> stored = sedimentResults(db(), date(), QStringLiteral("XS0001"));
-    EXPECT_EQ(stored.at(107310), QStringLiteral("30"));
-    EXPECT_EQ(stored.at(107311), QStringLiteral("20"));
+    const std::map<qint64, SedimentCount> stored = sedimentResults(db(), date(), QStringLiteral("XS0001"));
+    EXPECT_EQ(stored.at(107310).result, QStringLiteral("30"));
+    EXPECT_EQ(stored.at(107311).result, QStringLiteral("20"));
     EXPECT_EQ(stored.count(107312), 0u);
+    EXPECT_EQ(sedimentVerdict(stored), QStringLiteral("阳性")); // 30 red cells above 25
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT JGZCBZ FROM JY_JYJG00_TEMP WHERE YBH000 = 'XS0001' AND BGXMID = 107310")),
         QStringLiteral("↑")); // 30 above 25, judged like every result
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT JYYWID FROM JY_JYJG00_TEMP WHERE YBH000 = 'XS0001' AND BGXMID = 107311")),
@@ -102,6 +104,101 @@ TEST_F(WorkbenchPagesTest, SedimentCountsAreSavedConvertedAndImagesListedNewestF
     EXPECT_EQ(images[0].caption, QStringLiteral("HPLT"));
     EXPECT_EQ(images[0].picture, QByteArray("a"));
     EXPECT_EQ(images[1].caption, QStringLiteral("HRBC"));
+}
+
+TEST(SedimentVerdictTest, PositiveWhenACountIsAboveItsRangeOrPresentWithoutOne)
+{
+    using Counts = std::map<qint64, SedimentCount>;
+    struct Case {
+        Counts counts;
+        const char *verdict;
+    };
+    const Case cases[] = {
+        { {}, "" },
+        { { { 107310, { QString(), QString(), QStringLiteral("25") } } }, "" }, // a row without a count
+        { { { 107310, { QStringLiteral("20"), QString(), QStringLiteral("25") } } }, "阴性" },
+        { { { 107310, { QStringLiteral("20"), QString(), QStringLiteral("25") } },
+              { 107311, { QStringLiteral("40"), QStringLiteral("↑"), QStringLiteral("25") } } },
+            "阳性" },
+        { { { 107314, { QStringLiteral("0"), QString(), QString() } } }, "阴性" }, // none seen, no range
+        { { { 107314, { QStringLiteral("4"), QString(), QString() } } }, "阳性" }, // trichomonads seen, no range
+        { { { 107310, { QStringLiteral("2"), QStringLiteral("↓"), QStringLiteral("25") } } }, "阴性" }, // low is not positive
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sedimentVerdict(c.counts), QString::fromUtf8(c.verdict));
+}
+
+TEST_F(WorkbenchPagesTest, TheOdOfAResultIsWrittenAsANumberOnlyWhereResultsMayBeTyped)
+{
+    request({ .id = 1, .barcode = "11001", .state = "4", .sample = "XS0001" });
+    result("XS0001", 101, 1, "7");
+    result("XS0001", 102, 1, "120");
+    const auto odOf = [&](qint64 item) {
+        return db().scalarText(
+            QStringLiteral("SELECT OD0000 FROM JY_JYJG00_TEMP WHERE YBH000 = 'XS0001' AND BGXMID = ?"), { item });
+    };
+    ResultRowsModel model(db(), session, ui);
+    model.load(date(), QStringLiteral("XS0001"), { ListState::ToReview, false });
+    EXPECT_FALSE(model.saveOd(0, QStringLiteral("0.5")).ok()); // not editable
+    EXPECT_EQ(odOf(101), QString());
+    model.setEditable(true);
+    ASSERT_TRUE(model.saveOd(0, QStringLiteral(" 0.532 ")).ok());
+    EXPECT_EQ(odOf(101), QStringLiteral("0.532"));
+    EXPECT_EQ(odOf(102), QString()); // only the row's own item
+    const SaveOutcome letters = model.saveOd(0, QStringLiteral("0.5a"));
+    EXPECT_EQ(letters.kind, SaveOutcome::Kind::Refused);
+    EXPECT_EQ(letters.message, QStringLiteral("OD值必须是数字！"));
+    EXPECT_EQ(odOf(101), QStringLiteral("0.532"));
+    // Read again with the sample, and cleared by an empty box.
+    model.reload();
+    EXPECT_EQ(model.row(0).od, QStringLiteral("0.532"));
+    ASSERT_TRUE(model.saveOd(0, QString()).ok());
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT OD0000 FROM JY_JYJG00_TEMP WHERE YBH000 = 'XS0001' AND BGXMID = 101")).isNull());
+
+    // Another workstation wrote an OD meanwhile: not overwritten, the user sees theirs.
+    exec("UPDATE JY_JYJG00_TEMP SET OD0000 = '1.2' WHERE YBH000 = 'XS0001' AND BGXMID = 102");
+    const SaveOutcome raced = model.saveOd(1, QStringLiteral("0.9"));
+    EXPECT_EQ(raced.kind, SaveOutcome::Kind::ChangedElsewhere);
+    EXPECT_EQ(odOf(102), QStringLiteral("1.2"));
+    EXPECT_EQ(model.row(1).od, QStringLiteral("1.2"));
+}
+
+TEST_F(WorkbenchPagesTest, TheItemQueryFindsTheDaysSamplesOfPatientsWithARequestForTheItem)
+{
+    exec("UPDATE BM_ZLZD00 SET LBBH00 = '4', PYSM00 = 'XCG' WHERE ZLXMID = 1");
+    exec("UPDATE BM_ZLZD00 SET LBBH00 = '4', PYSM00 = 'XT' WHERE ZLXMID = 2");
+    exec("INSERT INTO BM_ZLZD00 (ZLXMID, ZLXMJC, LBBH00, PYSM00) VALUES (3, '血型', '4', 'XX'), (4, '血常规挂号', '1', 'XCGGH')");
+    // Patient 101 (request 1): a blood count on XS and, on the same day, a glucose on SH; patient 102 a
+    // glucose only; patient 103 a blood count on another day.
+    request({ .id = 1, .treatment = 1, .barcode = "11001", .state = "4", .sample = "XS0001", .name = "张三" });
+    request({ .id = 2, .treatment = 2, .barcode = "11002", .state = "6", .sample = "SH0001", .name = "李四" });
+    exec("UPDATE JY_YW0000 SET BRID00 = 101, ZYHGHH = 'Z0001' WHERE JYYWID = 2");
+    request({ .id = 3, .treatment = 2, .barcode = "11003", .state = "4", .sample = "SH0002", .name = "王五" });
+    request({ .id = 4, .treatment = 1, .barcode = "11004", .state = "4", .sample = "XS0002", .name = "赵六", .testDate = "20260104" });
+
+    const std::vector<LabTest> byPinyin = findLabTests(db(), QStringLiteral("xc"));
+    ASSERT_EQ(byPinyin.size(), 1u); // the registration item of class "1" is not a laboratory item
+    EXPECT_EQ(byPinyin[0].id, 1);
+    EXPECT_EQ(findLabTests(db(), QStringLiteral("血")).size(), 3u);
+
+    const std::vector<ItemQuerySample> found = samplesOfPatientsWithTest(db(), date(), 1);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].ybh000, QStringLiteral("SH0001")); // the same patient's other sample of the day
+    EXPECT_EQ(found[0].state, QStringLiteral("已审核"));
+    EXPECT_EQ(found[1].ybh000, QStringLiteral("XS0001"));
+
+    // The flow: empty text, nothing found, a choice among several items, then among the samples.
+    EXPECT_FALSE(queryByItem(db(), ui, date(), QStringLiteral("  ")));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("检索名称不能空！"));
+    EXPECT_FALSE(queryByItem(db(), ui, date(), QStringLiteral("尿常规")));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("没有名称含“尿常规”的检验项目！"));
+    EXPECT_FALSE(queryByItem(db(), ui, date(), QStringLiteral("血型")));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("当天没有申请“血型”的病人的样本！"));
+    ui.texts = { QStringLiteral("血糖"), samplesOfPatientsWithTest(db(), date(), 2).at(1).line() };
+    const std::optional<ItemQuerySample> chosen = queryByItem(db(), ui, date(), QStringLiteral("血"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->ybh000, QStringLiteral("SH0002"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("申请“血糖”的病人当天的样本："));
 }
 
 TEST_F(WorkbenchPagesTest, ASedimentCountTypedOnTheGridIsConvertedOnce)

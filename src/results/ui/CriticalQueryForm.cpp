@@ -111,6 +111,14 @@ CriticalQueryForm::CriticalQueryForm(BaseFormContext context, QWidget *parent)
         connect(box, &QCheckBox::toggled, combo, &QWidget::setEnabled);
     }
 
+    // The filters by name, for whatever drives the window without a person (tests, automation).
+    for (auto [widget, name] : std::initializer_list<std::pair<QWidget *, const char *>> { { m_sampleFrom, "sampleFrom" },
+             { m_sampleTo, "sampleTo" }, { m_recordFrom, "recordFrom" }, { m_recordTo, "recordTo" }, { m_ageFrom, "ageFrom" },
+             { m_ageTo, "ageTo" }, { m_sex, "sex" }, { m_patientType, "patientType" }, { m_specimen, "specimen" },
+             { m_useTreatment, "useTreatment" }, { m_treatment, "treatment" }, { m_useDepartment, "useDepartment" },
+             { m_department, "department" }, { m_useInstrument, "useInstrument" }, { m_instrument, "instrument" } })
+        widget->setObjectName(QString::fromLatin1(name));
+
     auto *filters = new QGridLayout;
     const auto range = [&](int row, int column, const QString &label, QWidget *from, QWidget *to) {
         filters->addWidget(new QLabel(label), row, column);

@@ -65,6 +65,8 @@ SedimentPage::SedimentPage(Database &db, const Session &session, Interaction &ui
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     auto *buttons = new QHBoxLayout;
+    m_verdict = new QLabel;
+    buttons->addWidget(m_verdict);
     buttons->addStretch(1);
     buttons->addWidget(saveButton);
     layout->addLayout(buttons);
@@ -87,12 +89,15 @@ void SedimentPage::showSample(const QString &instrument, const QString &pyrq00, 
     m_instrument = instrument;
     m_pyrq00 = pyrq00;
     m_ybh000 = ybh000;
-    const std::map<qint64, QString> results = ybh000.isEmpty() ? std::map<qint64, QString>() : sedimentResults(m_db, pyrq00, ybh000);
+    const std::map<qint64, SedimentCount> results
+        = ybh000.isEmpty() ? std::map<qint64, SedimentCount>() : sedimentResults(m_db, pyrq00, ybh000);
     for (size_t i = 0; i < m_counts.size(); ++i) {
         const auto found = results.find(kSedimentItems[i]);
-        m_stored[i]->setText(found == results.end() ? QString() : found->second);
+        m_stored[i]->setText(found == results.end() ? QString() : found->second.result);
         m_counts[i]->clear();
     }
+    const QString verdict = sedimentVerdict(results);
+    m_verdict->setText(verdict.isEmpty() ? QString() : ts::verdictLabel(verdict));
 }
 
 void SedimentPage::save()

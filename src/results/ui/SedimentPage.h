@@ -29,6 +29,8 @@ public:
     QComboBox *choiceBox(int i) const { return m_choices.at(size_t(i)); }
     QLabel *factorLabel() const { return m_factor; }
     QLabel *storedLabel(int i) const { return m_stored.at(size_t(i)); }
+    // "结果：阴性" or "结果：阳性" for the sample's stored counts.
+    QLabel *verdictLabel() const { return m_verdict; }
 
 signals:
     // The factor changed (the result grid converts the counts typed there with it).
@@ -47,6 +49,7 @@ private:
     std::array<QLineEdit *, 6> m_counts {};
     std::array<QLabel *, 6> m_stored {};
     QLabel *m_factor = nullptr;
+    QLabel *m_verdict = nullptr;
 };
 
 } // namespace results

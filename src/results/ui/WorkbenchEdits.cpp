@@ -1,5 +1,6 @@
 // The workbench's edits of a sample: its items (增加, 删除, 默认) and its header (remark, comment,
 // flags, diagnosis, patient data and the sample typed on the workbench).
+#include "results/ItemQuery.h"
 #include "results/ResultsTexts.h"
 #include "results/ui/AddItemsDialog.h"
 #include "results/ui/ImagesPage.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -285,6 +287,9 @@ void WorkbenchForm::buildSearchRow(QBoxLayout *panel)
     row->addWidget(label);
     row->addWidget(m_searchBy);
     row->addWidget(m_search, 1);
+    m_itemQuery = new QPushButton(texts::itemQuery::button());
+    row->addWidget(m_itemQuery);
+    connect(m_itemQuery, &QPushButton::clicked, this, &WorkbenchForm::queryByItem);
     panel->addLayout(row);
     // Enter finds the next sample whose inpatient number (or name) holds the text.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
@@ -298,6 +303,62 @@ void WorkbenchForm::buildSearchRow(QBoxLayout *panel)
         }
         m_search->selectAll();
     });
+}
+
+void WorkbenchForm::queryByItem()
+{
+    const std::optional<ItemQuerySample> found = results::queryByItem(m_db, *m_ui, currentDate(), m_search->text());
+    if (!found)
+        return;
+    const int at = m_instrument->findData(found->ybh000.left(2));
+    if (at < 0) {
+        m_ui->warn(texts::itemQuery::notListed(found->ybh000));
+        return;
+    }
+    // Every sample of the day is under 全 部 whatever its state.
+    {
+        const QSignalBlocker block(m_instrument);
+        m_instrument->setCurrentIndex(at);
+    }
+    m_sampleNumber->clear();
+    setState(ListState::All);
+    selectSample(found->ybh000);
+}
+
+QWidget *WorkbenchForm::buildOdRow()
+{
+    m_od = new QLineEdit;
+    m_od->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,8}(\\.[0-9]{0,6})?")), m_od));
+    m_od->setMaximumWidth(120);
+    auto *label = new QLabel(texts::entry::odLabel() + u'：');
+    label->setBuddy(m_od);
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label);
+    row->addWidget(m_od);
+    row->addStretch(1);
+    // The OD of the current item; written when the box is left or Enter is pressed.
+    const auto show = [this] {
+        const int r = m_resultView->currentIndex().row();
+        m_odRow = r;
+        const bool valid = r >= 0 && r < m_results->rowCount();
+        m_od->setText(valid ? m_results->row(r).od : QString());
+        m_od->setEnabled(valid && m_results->isEditable() && !m_results->row(r).final);
+    };
+    connect(m_resultView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, show);
+    connect(m_results, &QAbstractItemModel::modelReset, this, show);
+    connect(m_od, &QLineEdit::editingFinished, this, [this] {
+        if (m_odRow < 0 || m_odRow >= m_results->rowCount() || m_od->text().trimmed() == m_results->row(m_odRow).od)
+            return;
+        const SaveOutcome out = m_results->saveOd(m_odRow, m_od->text());
+        if (!out.message.isEmpty())
+            m_ui->warn(out.message);
+        if (!out.ok() && m_odRow >= 0 && m_odRow < m_results->rowCount())
+            m_od->setText(m_results->row(m_odRow).od);
+    });
+    show();
+    return box;
 }
 
 void WorkbenchForm::showPages(bool qcSample)

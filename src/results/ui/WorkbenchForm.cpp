@@ -172,6 +172,7 @@ void WorkbenchForm::buildLayout()
     centreSplit->setStretchFactor(0, 3);
     centreSplit->setStretchFactor(1, 2);
     centreLayout->addWidget(centreSplit, 1);
+    centreLayout->addWidget(buildOdRow());
     auto *pages = new QTabWidget;
     pages->addTab(centre, tw::resultPage());
     buildPages(pages);
@@ -480,7 +481,11 @@ void WorkbenchForm::showSample(int row)
         m_matching->follow(instrument, s.pyrq00, s.ybh000, m_header.text("ZYHGHH"), m_header.text("MZZYBZ"));
     m_requested->setText(tw::requestedTests(opened.requestedTests));
     m_results->setEditable(opened.editable);
-    m_results->load(s.pyrq00, s.ybh000, { currentState(), m_bench->seesConfidential(instrument) });
+    // Only the lists of reviewed samples hide confidential results: the right is read only there.
+    const ListState state = currentState();
+    const bool hidesConfidential = state != ListState::Matching && state != ListState::ToReview;
+    m_results->load(s.pyrq00, s.ybh000,
+        { state, !hidesConfidential || m_bench->seesConfidential(instrument), m_header.found ? m_header.row.integer(QStringLiteral("BRID00")) : 0 });
     showPages(opened.qcSample);
 }
 

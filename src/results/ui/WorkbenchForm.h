@@ -79,6 +79,9 @@ public:
     QLabel *qcMark() const { return m_qcMark; }
     QLineEdit *searchBox() const { return m_search; }
     QComboBox *searchByBox() const { return m_searchBy; }
+    QPushButton *itemQueryButton() const { return m_itemQuery; }
+    // The OD of the current result row.
+    QLineEdit *odBox() const { return m_od; }
     // What the dialogs of 增加 and E answer; tests answer instead of a person.
     using ItemChooser = std::function<std::optional<std::vector<AddableItem>>(const std::vector<AddableItem> &)>;
     using PatientEditor = std::function<std::optional<std::pair<PatientData, QString>>(const PatientData &, bool newSample, const QString &digits)>;
@@ -100,6 +103,8 @@ public slots:
     void defaultResults();
     // E: the patient data of the sample, or the header of a sample no request is bound to yet.
     void editPatient();
+    // 项目: the samples of the day whose patients have a request for the item named in the search box.
+    void queryByItem();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -124,6 +129,7 @@ private:
     void buildPages(QTabWidget *pages);
     QWidget *buildQcMark();
     void buildSearchRow(QBoxLayout *panel);
+    QWidget *buildOdRow();
     void showPages(bool qcSample);
 
     Database &m_db;
@@ -168,6 +174,9 @@ private:
     QLabel *m_qcMark = nullptr;
     QLineEdit *m_search = nullptr;
     QComboBox *m_searchBy = nullptr;
+    QPushButton *m_itemQuery = nullptr;
+    QLineEdit *m_od = nullptr;
+    int m_odRow = -1;
     QWidget *m_lastGrid = nullptr; // the sample list or the result grid, whichever had the focus last
 };
 
