@@ -20,14 +20,16 @@ QString t(const Row &r, const char *column)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-QString selectOf(const char *table, bool final)
+// The request `y` is joined only where the confidentiality of the request is asked.
+QString selectOf(const char *table, bool final, bool withRequest)
 {
     return QStringLiteral(
         "SELECT %2 AS FINAL, r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.OD0000, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, "
         "r.BGRQ00, r.BGSJ00, r.YQDH00, b.XTZY00, b.ZWMC00 AS BGXMMC, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 "
-        "FROM %1 r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
+        "FROM %1 r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID%4 "
         "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID < %3")
-        .arg(QLatin1String(table), final ? QStringLiteral("1") : QStringLiteral("0"), QString::number(kFirstImageItem));
+        .arg(QLatin1String(table), final ? QStringLiteral("1") : QStringLiteral("0"), QString::number(kFirstImageItem),
+            withRequest ? QStringLiteral(" LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID") : QString());
 }
 
 ResultRow rowFrom(const Row &r)
@@ -87,13 +89,15 @@ bool isNumericEntry(const QString &text)
 std::vector<ResultRow> loadResults(Database &db, const QString &pyrq00, const QString &ybh000, const ResultFilter &filter)
 {
     QString condition;
+    const bool hideConfidential = filter.state != ListState::Matching && filter.state != ListState::ToReview && !filter.seesConfidential;
     if (filter.state != ListState::Matching) {
         condition = QStringLiteral(" AND r.JYYWID > 0");
-        if (filter.state != ListState::ToReview && !filter.seesConfidential)
+        if (hideConfidential)
             condition += QStringLiteral(" AND COALESCE(y.SFJM00, 'N') = 'N'");
     }
-    const QString sql = QStringLiteral("SELECT * FROM (") + selectOf("JY_JYJG00_TEMP", false) + condition + QStringLiteral(" UNION ALL ")
-        + selectOf("JY_JYJG00", true) + condition + QStringLiteral(") x ORDER BY DYSX00, BGXMID");
+    const QString sql = QStringLiteral("SELECT * FROM (") + selectOf("JY_JYJG00_TEMP", false, hideConfidential) + condition
+        + QStringLiteral(" UNION ALL ") + selectOf("JY_JYJG00", true, hideConfidential) + condition
+        + QStringLiteral(") x ORDER BY DYSX00, BGXMID");
     std::vector<ResultRow> rows;
     db.forEach(sql, { pyrq00, ybh000, pyrq00, ybh000 }, [&](const Row &r) { rows.push_back(rowFrom(r)); });
     return rows;
