@@ -120,6 +120,10 @@ inline QString signInQuery()
 {
     return QStringLiteral("FrmJY_QSCX"); // 标本签收查询 (specimen)
 }
+inline QString signInListPrinting()
+{
+    return QStringLiteral("frmJY_BBQSDY"); // 签收单打印 (specimen)
+}
 inline QString formulaDictionary()
 {
     return QStringLiteral("frmJY_gsdyzd"); // 公式定义字典 (results)

@@ -19,6 +19,27 @@ inline QString badRange()
 }
 } // namespace lis::printing::texts::report
 
+// Printed lists laid out by a list layout file.
+namespace lis::printing::texts::list {
+// A list whose layout file is missing is not printed.
+inline QString missingLayout(const QString &file)
+{
+    return QStringLiteral("没有%1摸版！").arg(file);
+}
+inline QString unreadableLayout(const QString &path, const QString &reason)
+{
+    return QStringLiteral("清单格式文件 %1 无法读取(%2),不能打印。").arg(path, reason);
+}
+inline QString faultyLayout(const QString &path, const QString &reason)
+{
+    return QStringLiteral("清单格式文件 %1 有误:%2,不能打印。").arg(path, reason);
+}
+inline QString pageOf(int page, int pages)
+{
+    return QStringLiteral("第 %1/%2 页").arg(page).arg(pages);
+}
+} // namespace lis::printing::texts::list
+
 namespace lis::printing::texts::label {
 inline QString badOrderList()
 {

@@ -51,33 +51,6 @@ constexpr const char *kBuiltIn = R"({
   ] }
 })";
 
-bool readFont(const QJsonObject &fonts, const QString &key, QFont *font, QString *error)
-{
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPointSizeF(9);
-    const QJsonValue v = fonts.value(key);
-    if (!v.isUndefined()) {
-        if (!v.isObject()) {
-            *error = QStringLiteral("fonts.%1 应为对象").arg(key);
-            return false;
-        }
-        const QJsonObject o = v.toObject();
-        if (o.contains(QStringLiteral("family")))
-            f.setFamily(o.value(QStringLiteral("family")).toString());
-        if (o.contains(QStringLiteral("size"))) {
-            const double size = o.value(QStringLiteral("size")).toDouble();
-            if (size < 4 || size > 72) {
-                *error = QStringLiteral("fonts.%1.size 应在 4 到 72 之间").arg(key);
-                return false;
-            }
-            f.setPointSizeF(size);
-        }
-        f.setBold(o.value(QStringLiteral("bold")).toBool(false));
-    }
-    *font = f;
-    return true;
-}
-
 bool readFields(const QJsonValue &value, const QString &key, int *columns, std::vector<ReportLayout::Field> *out, QString *error)
 {
     if (value.isUndefined())
@@ -105,6 +78,91 @@ bool readFields(const QJsonValue &value, const QString &key, int *columns, std::
 }
 
 } // namespace
+
+bool readFont(const QJsonObject &fonts, const QString &key, QFont *font, QString *error)
+{
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPointSizeF(9);
+    const QJsonValue v = fonts.value(key);
+    if (!v.isUndefined()) {
+        if (!v.isObject()) {
+            *error = QStringLiteral("fonts.%1 应为对象").arg(key);
+            return false;
+        }
+        const QJsonObject o = v.toObject();
+        if (o.contains(QStringLiteral("family")))
+            f.setFamily(o.value(QStringLiteral("family")).toString());
+        if (o.contains(QStringLiteral("size"))) {
+            const double size = o.value(QStringLiteral("size")).toDouble();
+            if (size < 4 || size > 72) {
+                *error = QStringLiteral("fonts.%1.size 应在 4 到 72 之间").arg(key);
+                return false;
+            }
+            f.setPointSizeF(size);
+        }
+        f.setBold(o.value(QStringLiteral("bold")).toBool(false));
+    }
+    *font = f;
+    return true;
+}
+
+bool readPageLayout(const QJsonObject &page, const QString &defaultSize, QPageLayout *layout, QString *error)
+{
+    const QString sizeName = page.value(QStringLiteral("size")).toString(defaultSize);
+    QPageSize size;
+    if (sizeName.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+        size = QPageSize(QPageSize::A4);
+    else if (sizeName.compare(QLatin1String("A5"), Qt::CaseInsensitive) == 0)
+        size = QPageSize(QPageSize::A5);
+    else if (sizeName.compare(QLatin1String("B5"), Qt::CaseInsensitive) == 0)
+        size = QPageSize(QPageSize::B5);
+    else if (page.value(QStringLiteral("width")).toDouble() > 20 && page.value(QStringLiteral("height")).toDouble() > 20)
+        size = QPageSize(
+            QSizeF(page.value(QStringLiteral("width")).toDouble(), page.value(QStringLiteral("height")).toDouble()), QPageSize::Millimeter);
+    else {
+        *error = QStringLiteral("page.size 无效: \"%1\"(A4、A5、B5,或给出 width/height 毫米)").arg(sizeName);
+        return false;
+    }
+    const QString orientation = page.value(QStringLiteral("orientation")).toString(QStringLiteral("portrait"));
+    if (orientation != QLatin1String("portrait") && orientation != QLatin1String("landscape")) {
+        *error = QStringLiteral("page.orientation 应为 portrait 或 landscape");
+        return false;
+    }
+    QMarginsF margins(10, 10, 10, 10);
+    const QJsonArray m = page.value(QStringLiteral("margins")).toArray();
+    if (m.size() == 4)
+        margins = QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
+    *layout = QPageLayout(
+        size, orientation == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+    return true;
+}
+
+bool readColumns(const QJsonValue &columns, const QStringList &fields, std::vector<ReportLayout::Column> *out, QString *error)
+{
+    if (!columns.isArray() || columns.toArray().isEmpty()) {
+        *error = QStringLiteral("columns 应为非空数组");
+        return false;
+    }
+    for (const QJsonValue &c : columns.toArray()) {
+        const QJsonObject o = c.toObject();
+        ReportLayout::Column col;
+        col.title = o.value(QStringLiteral("title")).toString();
+        col.field = o.value(QStringLiteral("field")).toString();
+        if (!fields.contains(col.field)) {
+            *error = QStringLiteral("columns 中的字段无效: \"%1\"").arg(col.field);
+            return false;
+        }
+        col.width = o.value(QStringLiteral("width")).toDouble(0);
+        if (col.width < 0) {
+            *error = QStringLiteral("columns 中的宽度无效: %1").arg(col.width);
+            return false;
+        }
+        const QString align = o.value(QStringLiteral("align")).toString(QStringLiteral("left"));
+        col.align = align == QLatin1String("right") ? Qt::AlignRight : align == QLatin1String("center") ? Qt::AlignHCenter : Qt::AlignLeft;
+        out->push_back(col);
+    }
+    return true;
+}
 
 const QStringList &ReportLayout::sampleFields()
 {
@@ -178,33 +236,8 @@ std::optional<ReportLayout> ReportLayout::parse(const QByteArray &json, const QS
     ReportLayout l;
     l.name = name;
 
-    const QJsonObject page = root.value(QStringLiteral("page")).toObject();
-    const QString sizeName = page.value(QStringLiteral("size")).toString(QStringLiteral("A5"));
-    QPageSize size;
-    if (sizeName.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
-        size = QPageSize(QPageSize::A4);
-    else if (sizeName.compare(QLatin1String("A5"), Qt::CaseInsensitive) == 0)
-        size = QPageSize(QPageSize::A5);
-    else if (sizeName.compare(QLatin1String("B5"), Qt::CaseInsensitive) == 0)
-        size = QPageSize(QPageSize::B5);
-    else if (page.value(QStringLiteral("width")).toDouble() > 20 && page.value(QStringLiteral("height")).toDouble() > 20)
-        size = QPageSize(
-            QSizeF(page.value(QStringLiteral("width")).toDouble(), page.value(QStringLiteral("height")).toDouble()), QPageSize::Millimeter);
-    else {
-        *error = QStringLiteral("page.size 无效: \"%1\"(A4、A5、B5,或给出 width/height 毫米)").arg(sizeName);
+    if (!readPageLayout(root.value(QStringLiteral("page")).toObject(), QStringLiteral("A5"), &l.page, error))
         return std::nullopt;
-    }
-    const QString orientation = page.value(QStringLiteral("orientation")).toString(QStringLiteral("portrait"));
-    if (orientation != QLatin1String("portrait") && orientation != QLatin1String("landscape")) {
-        *error = QStringLiteral("page.orientation 应为 portrait 或 landscape");
-        return std::nullopt;
-    }
-    QMarginsF margins(10, 10, 10, 10);
-    const QJsonArray m = page.value(QStringLiteral("margins")).toArray();
-    if (m.size() == 4)
-        margins = QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
-    l.page = QPageLayout(
-        size, orientation == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait, margins, QPageLayout::Millimeter);
 
     const QJsonObject fonts = root.value(QStringLiteral("fonts")).toObject();
     if (!readFont(fonts, QStringLiteral("title"), &l.titleFont, error) || !readFont(fonts, QStringLiteral("header"), &l.headerFont, error)
@@ -217,29 +250,8 @@ std::optional<ReportLayout> ReportLayout::parse(const QByteArray &json, const QS
         || !readFields(root.value(QStringLiteral("footer")), QStringLiteral("footer"), &l.footerColumns, &l.footer, error))
         return std::nullopt;
 
-    const QJsonValue columns = root.value(QStringLiteral("columns"));
-    if (!columns.isArray() || columns.toArray().isEmpty()) {
-        *error = QStringLiteral("columns 应为非空数组");
+    if (!readColumns(root.value(QStringLiteral("columns")), resultFields(), &l.columns, error))
         return std::nullopt;
-    }
-    for (const QJsonValue &c : columns.toArray()) {
-        const QJsonObject o = c.toObject();
-        Column col;
-        col.title = o.value(QStringLiteral("title")).toString();
-        col.field = o.value(QStringLiteral("field")).toString();
-        if (!resultFields().contains(col.field)) {
-            *error = QStringLiteral("columns 中的字段无效: \"%1\"").arg(col.field);
-            return std::nullopt;
-        }
-        col.width = o.value(QStringLiteral("width")).toDouble(0);
-        if (col.width < 0) {
-            *error = QStringLiteral("columns 中的宽度无效: %1").arg(col.width);
-            return std::nullopt;
-        }
-        const QString align = o.value(QStringLiteral("align")).toString(QStringLiteral("left"));
-        col.align = align == QLatin1String("right") ? Qt::AlignRight : align == QLatin1String("center") ? Qt::AlignHCenter : Qt::AlignLeft;
-        l.columns.push_back(col);
-    }
     l.rowHeight = root.value(QStringLiteral("rowHeight")).toDouble(5);
     if (l.rowHeight < 2 || l.rowHeight > 30) {
         *error = QStringLiteral("rowHeight 应在 2 到 30 毫米之间");
@@ -259,15 +271,10 @@ ReportLayout ReportLayout::builtIn()
 LayoutChoice chooseReportLayout(const QString &reportsDir, const QString &layoutName)
 {
     LayoutChoice choice { ReportLayout::builtIn(), {} };
-    const QString name = layoutName.trimmed();
-    if (name.isEmpty())
+    const QString path = layoutFilePath(reportsDir, layoutName);
+    if (path.isEmpty())
         return choice;
-    // The name is the instrument's setting, not a path: take its base name only, so that it can
-    // never reach outside the layout folder.
-    const QString base = QFileInfo(name).completeBaseName();
-    if (base.isEmpty() || base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\')) || base.startsWith(QLatin1Char('.')))
-        return choice;
-    const QString path = QDir(reportsDir).filePath(base + QStringLiteral(".json"));
+    const QString base = QFileInfo(path).completeBaseName();
     QFile file(path);
     if (!file.exists())
         return choice;
@@ -283,6 +290,19 @@ LayoutChoice chooseReportLayout(const QString &reportsDir, const QString &layout
     }
     choice.layout = *parsed;
     return choice;
+}
+
+QString layoutFilePath(const QString &reportsDir, const QString &layoutName)
+{
+    const QString name = layoutName.trimmed();
+    if (name.isEmpty())
+        return {};
+    // The name is a setting, not a path: take its base name only, so that it can never reach
+    // outside the layout folder.
+    const QString base = QFileInfo(name).completeBaseName();
+    if (base.isEmpty() || base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\')) || base.startsWith(QLatin1Char('.')))
+        return {};
+    return QDir(reportsDir).filePath(base + QStringLiteral(".json"));
 }
 
 QString defaultReportsDir()

@@ -8,6 +8,9 @@
 #include <optional>
 #include <vector>
 
+class QJsonObject;
+class QJsonValue;
+
 namespace lis {
 
 // Layout of a patient report, read from a JSON file in reports/ (see reports/README.md for the
@@ -45,6 +48,13 @@ struct ReportLayout {
     static const QStringList &resultFields();
 };
 
+// Pieces of the layout files that the report layouts and the list layouts (ListLayout.h) share:
+// a font of "fonts" (Noto Sans CJK SC 9 pt when absent), the "page" object, and the "columns"
+// array whose fields must be among `fields`. Each returns false with the reason in *error.
+bool readFont(const QJsonObject &fonts, const QString &key, QFont *font, QString *error);
+bool readPageLayout(const QJsonObject &page, const QString &defaultSize, QPageLayout *layout, QString *error);
+bool readColumns(const QJsonValue &columns, const QStringList &fields, std::vector<ReportLayout::Column> *out, QString *error);
+
 struct LayoutChoice {
     ReportLayout layout;
     QString message; // non-empty when a named layout could not be used and the built-in one was
@@ -54,6 +64,11 @@ struct LayoutChoice {
 // such as ".fr3", is replaced). No name or no file gives the built-in layout quietly; a file that
 // cannot be read or parsed gives the built-in layout with a message naming the file and the fault.
 LayoutChoice chooseReportLayout(const QString &reportsDir, const QString &layoutName);
+
+// The file of a named layout in the layout folder: "<reportsDir>/<base name>.json", whatever
+// extension the name carries (".fr3"). The name is a setting, not a path: a name that would reach
+// outside the folder, or an empty one, gives an empty path.
+QString layoutFilePath(const QString &reportsDir, const QString &layoutName);
 
 // The folder beside the program where layouts live.
 QString defaultReportsDir();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // Texts of the specimen windows, one function per text as the user sees it.
 
@@ -1207,3 +1208,169 @@ inline QString rowsCount()
     return QStringLiteral("共 %1 条");
 }
 } // namespace lis::specimen::texts::signInWindow
+
+// The printed lists of sign-in: the ward's sign-in list (签收打印) and the sheets of 签收单打印.
+namespace lis::specimen::texts::signInLists {
+inline QString specimenSignInSheet()
+{
+    return QStringLiteral("标本签收单");
+}
+inline QString workSheet()
+{
+    return QStringLiteral("上机操作单");
+}
+inline QString reportReceiptSheet()
+{
+    return QStringLiteral("报告签收单");
+}
+inline QString requestSheet()
+{
+    return QStringLiteral("申请单");
+}
+inline QString signInListTitle()
+{
+    return QStringLiteral("检验科标本签收单");
+}
+inline QString allWards()
+{
+    return QStringLiteral("全部病区");
+}
+inline QString allGroups()
+{
+    return QStringLiteral("全部组别");
+}
+inline QString allPatients()
+{
+    return QStringLiteral("全部病人");
+}
+inline QString outpatients()
+{
+    return QStringLiteral("门诊");
+}
+inline QString inpatients()
+{
+    return QStringLiteral("住院");
+}
+inline QString examinations()
+{
+    return QStringLiteral("体检");
+}
+// What a group name contains when its specimens are microbiology specimens.
+inline QString microbiologyMark()
+{
+    return QStringLiteral("细菌");
+}
+inline QString microbiologyGroups()
+{
+    return QStringLiteral("细菌组别");
+}
+inline QString urgent()
+{
+    return QStringLiteral("急");
+}
+inline QString period(const QString &from, const QString &to)
+{
+    return QStringLiteral("%1 至 %2").arg(from, to);
+}
+inline QString since(const QString &from)
+{
+    return QStringLiteral("%1 起").arg(from);
+}
+inline QString nothingToPrint()
+{
+    return QStringLiteral("没有需要打印的记录!");
+}
+inline QString chooseWard()
+{
+    return QStringLiteral("请选择病区!");
+}
+inline QString badRange()
+{
+    return QStringLiteral("开始时间不能晚于结束时间!");
+}
+} // namespace lis::specimen::texts::signInLists
+
+// The list printing window (签收单打印) and the sign-in list dialog (签收打印).
+namespace lis::specimen::texts::signInListWindow {
+inline QString windowTitle()
+{
+    return QStringLiteral("签收单打印");
+}
+inline QString dialogTitle()
+{
+    return QStringLiteral("签收打印");
+}
+inline QString signInListButton()
+{
+    return QStringLiteral("签收打印(&P)");
+}
+inline QString sheet()
+{
+    return QStringLiteral("清单(&L)：");
+}
+inline QString from()
+{
+    return QStringLiteral("从(&F)：");
+}
+inline QString to()
+{
+    return QStringLiteral("至(&T)：");
+}
+inline QString withTime()
+{
+    return QStringLiteral("按时间(&M)");
+}
+inline QString ward()
+{
+    return QStringLiteral("病区(&W)：");
+}
+inline QString patients()
+{
+    return QStringLiteral("病人类别(&K)：");
+}
+inline QString group()
+{
+    return QStringLiteral("专业组(&G)：");
+}
+inline QString byDepartment()
+{
+    return QStringLiteral("按科室分组(&D)");
+}
+inline QString microbiology()
+{
+    return QStringLiteral("细菌(&B)");
+}
+inline QString find()
+{
+    return QStringLiteral("查询(&Q)");
+}
+inline QString preview()
+{
+    return QStringLiteral("预览(&V)");
+}
+inline QString print()
+{
+    return QStringLiteral("打印(&P)");
+}
+inline QString exit()
+{
+    return QStringLiteral("退出(&X)");
+}
+inline QString signInSince(const QString &from)
+{
+    return QStringLiteral("昨天以来签收的标本(%1 起)").arg(from);
+}
+// The captions of the list columns on screen.
+inline QString columnCaption(const QString &field)
+{
+    static const std::pair<const char *, const char *> captions[] = { { "TXM000", "条形码" }, { "BRXM00", "姓名" },
+        { "CH0000", "床号" }, { "ZYHGHH", "门诊/住院号" }, { "XMMC00", "检验项目" }, { "BBMC00", "标本" }, { "ZYZBMC", "专业组" },
+        { "QSRQSJ", "签收时间" }, { "SDRXM0", "签收人" }, { "SQKSMC", "申请科室" }, { "BRLX00", "类别" }, { "SQBQMC", "病区" },
+        { "YBH000", "样本号" }, { "BGRQSJ", "报告时间" }, { "JYRXM0", "审核者" }, { "SQRQSJ", "申请时间" }, { "SQYSXM", "申请医生" },
+        { "JGZTMC", "状态" }, { "YXBZMC", "急" }, { "NL", "年龄" }, { "XBMC00", "性别" } };
+    for (const auto &[name, caption] : captions)
+        if (field == QLatin1String(name))
+            return QString::fromUtf8(caption);
+    return field;
+}
+} // namespace lis::specimen::texts::signInListWindow

@@ -10,6 +10,8 @@ void addHospitalTables(Migration &m); // BM_, SF_, ZY_, YJ_: what the hospital s
 void addLabTables(Migration &m); // JY_: requests, results, dictionaries
 void addSpecimenTables(Migration &m); // JY_: barcodes, sign-in, pickup, queue
 void addViews(Migration &m);
+// The printed lists of specimen sign-in (sign-in list, work sheet, report receipts, requests).
+void addSignInListViews(Migration &m);
 // The request view VW_JY_YW0000 over the request table as the schema has it at the step.
 enum class RequestViewAge { FirstRelease, Functions };
 ViewDef requestView(const TableDef &request, RequestViewAge age);

@@ -290,6 +290,17 @@ Migration signInViews()
     return m;
 }
 
+// The printed lists of specimen sign-in: the ward's sign-in list, the instrument work sheet, the
+// report receipt sheet and the request sheet; the receipt sheet reads reports by their time.
+Migration signInListViews()
+{
+    Migration m;
+    m.description = QStringLiteral("sign-in list, instrument work sheet, report receipt and request sheets");
+    schema::addSignInListViews(m);
+    m.indexes.push_back(index(QStringLiteral("IX_JY_YW0000_CBGRQ"), QStringLiteral("JY_YW0000"), QStringLiteral("CBGRQ0")));
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -314,6 +325,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(criticalRechecks());
     steps.push_back(reportItemUseCode());
     steps.push_back(signInViews());
+    steps.push_back(signInListViews());
     return steps;
 }
 

@@ -211,6 +211,37 @@ void addReturnReceiptViews(Migration &m)
     m.views.push_back({ QStringLiteral("VW_JY_BBTHDY_WTXM"), columns + QStringLiteral(" AND (v.TXM000 IS NULL OR v.TXM000 = '')") });
 }
 
+// The printed lists of specimen sign-in, one row per request row with what the sheets print: the
+// patient, the ward (SQBQMC) and requesting department, the item with its professional group
+// (ZYZBID, ZYZBMC, from the treatment item), the tube, who collected and signed it in and when.
+// Each sheet's view adds its own time columns and the states it lists.
+ViewDef signInSheetView(const char *name, const QString &extraColumns, const QString &where)
+{
+    return { QString::fromLatin1(name),
+        QStringLiteral("SELECT v.JYYWID, v.YJDJH0, v.TXM000, v.BRID00, v.BRXM00, v.XBMC00, v.NL0000, v.NLDWMC, v.BRLX00, v.MZZYBZ, "
+                       "v.SFTJ00, v.ZYHGHH, v.CH0000, v.SQKS00, v.SQKSMC, v.SQBQ00, bq.BMMC00 AS SQBQMC, v.SZKS00, v.ZLXMID, "
+                       "v.ZLXMJC, z.ZYZBID, g.ZYZBMC, v.BBMC00, v.YXBZ00, v.JGZT00, v.JGZTMC, v.CJRXM0, v.CYRQSJ, v.BBSDRQ, "
+                       "v.BBSDSJ, v.SDRXM0, v.CJDYRQ, v.QSDYRQ, v.PYRQ00, v.YBH000, v.YQDH00%1\n"
+                       "FROM VW_JY_YW0000 v LEFT JOIN BM_BMBM00 bq ON bq.BMBH00 = v.SQBQ00 "
+                       "LEFT JOIN BM_ZLZD00 z ON z.ZLXMID = v.ZLXMID LEFT JOIN BM_JYZYZB g ON g.ZYZBID = z.ZYZBID\nWHERE %2")
+            .arg(extraColumns, where) };
+}
+
+void addSignInListViews(Migration &m)
+{
+    // The laboratory's sign-in list of a ward: inpatient tubes signed in and not yet numbered.
+    m.views.push_back(signInSheetView("VW_JY_JYKBBQS", QString(), QStringLiteral("v.MZZYBZ = '1' AND v.JGZT00 = '2'")));
+    // The instrument work sheet: what was signed in (RQ0000, SJ0000) and is still or was on a bench.
+    m.views.push_back(signInSheetView("VW_JY_SJSQD0", QStringLiteral(", v.BBSDRQ AS RQ0000, v.BBSDSJ AS SJ0000"),
+        QStringLiteral("v.JGZT00 IN ('2', '4', '5', '6', '8')")));
+    // The report receipt sheet: reviewed and printed reports by their report time.
+    m.views.push_back(signInSheetView("VW_JY_JYBQBGQS", QStringLiteral(", v.CBGRQ0, v.CBGSJ0, v.BGRXM0, v.JYRXM0"),
+        QStringLiteral("v.JGZT00 IN ('6', '8')")));
+    // The request sheet: requests by their request time, deleted ones left out.
+    m.views.push_back(signInSheetView("vw_jy_JYJYSQD", QStringLiteral(", v.SQRQ00, v.SQSJ00, v.SQYSXM, v.ZDMC00"),
+        QStringLiteral("v.JGZT00 <> '7'")));
+}
+
 void addViews(Migration &m)
 {
     m.views.push_back(requestView(findIn(m, "JY_YW0000"), RequestViewAge::FirstRelease));

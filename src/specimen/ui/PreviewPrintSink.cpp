@@ -1,5 +1,6 @@
 #include "specimen/ui/PreviewPrintSink.h"
 
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -18,6 +19,21 @@ bool PreviewPrintSink::print(const PrintDocument &doc, QString *error)
     if (error)
         *error = fault;
     return printed;
+}
+
+bool PrinterDialogSink::print(const PrintDocument &doc, QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(doc.pageLayout());
+    printer.setDocName(doc.title());
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(doc.title());
+    if (dialog.exec() != QDialog::Accepted) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    return paintDocument(doc, printer, error);
 }
 
 } // namespace lis::specimen

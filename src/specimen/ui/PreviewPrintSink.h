@@ -20,4 +20,17 @@ private:
     QWidget *m_parent;
 };
 
+// Straight to a printer chosen in the system's print dialog; a cancelled dialog prints nothing.
+class PrinterDialogSink : public PrintSink {
+public:
+    explicit PrinterDialogSink(QWidget *parent)
+        : m_parent(parent)
+    {
+    }
+    bool print(const PrintDocument &doc, QString *error) override;
+
+private:
+    QWidget *m_parent;
+};
+
 } // namespace lis::specimen

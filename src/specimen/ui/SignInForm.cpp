@@ -7,6 +7,7 @@
 #include "printing/ReportLayout.h"
 #include "specimen/SpecimenTexts.h"
 #include "specimen/ui/PreviewPrintSink.h"
+#include "specimen/ui/SignInListDialog.h"
 #include "ui/ui/BusyCursor.h"
 
 #include <QComboBox>
@@ -201,6 +202,11 @@ SignInForm::SignInForm(Kind kind, BaseFormContext context, const Parameters &par
         connect(delivery, &QPushButton::clicked, this, &SignInForm::recordDelivery);
         m_buttons->addWidget(pending);
         m_buttons->addWidget(delivery);
+        // 签收打印: the sign-in list of a ward, in a dialog of its own.
+        auto *listButton = new QPushButton(texts::signInListWindow::signInListButton(), this);
+        listButton->setObjectName(QStringLiteral("TBtnPrint"));
+        connect(listButton, &QPushButton::clicked, this, &SignInForm::printSignInList);
+        m_buttons->addWidget(listButton);
     }
     auto *quit = new QPushButton(w::quit(), this);
     quit->setObjectName(QStringLiteral("TBtnExit"));
@@ -371,6 +377,13 @@ void SignInForm::recordDelivery()
     if (m_signIn->recordOrderly(ui(), deliveredToLaboratory()))
         m_status->setText(w::handOverRecorded());
     m_scan->setFocus();
+}
+
+void SignInForm::printSignInList()
+{
+    SignInListDialog dialog(m_db, *context().session, this);
+    dialog.setInteraction(m_ui);
+    dialog.exec();
 }
 
 } // namespace lis::specimen

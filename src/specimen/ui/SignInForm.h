@@ -62,6 +62,8 @@ public slots:
     void save();
     void showPending();
     void recordDelivery();
+    // 签收打印(&P): the dialog that prints a ward's sign-in list.
+    void printSignInList();
 
 private:
     void linesChanged(int current);

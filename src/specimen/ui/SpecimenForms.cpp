@@ -10,6 +10,7 @@
 #include "specimen/ui/SignInForm.h"
 #include "specimen/ui/SignInQueryForm.h"
 #include "specimen/ui/OutpatientLabelForm.h"
+#include "specimen/ui/SignInListForm.h"
 
 namespace lis {
 
@@ -50,6 +51,10 @@ void registerSpecimen(Registry &registry)
         const ShellState *shell = &c.shell;
         return new specimen::SignInQueryForm(
             baseFormContext(c), c.params, [shell] { return shell->isEnabled(actions::specimenSignIn()); }, parent);
+    });
+    // "签收单打印": the sheets of sign-in, printed for a range and a ward.
+    registry.addForm(forms::signInListPrinting(), [](const FormContext &c, QWidget *parent) -> QWidget * {
+        return new specimen::SignInListForm(baseFormContext(c), parent);
     });
     // "条形码类别定义": changing categories and their items needs the module right of its menu entry.
     registry.addForm(forms::barcodeCategories(), [](const FormContext &c, QWidget *parent) -> QWidget * {
