@@ -46,6 +46,9 @@ public:
     QDateTimeEdit *toEdit() const { return m_to; }
     QTableView *grid() const { return m_grid; }
 
+    // The grid of a sheet has many columns: the window opens wide.
+    QSize sizeHint() const override { return { 1180, 640 }; }
+
     // What the controls ask for.
     SheetQuery query() const;
 
