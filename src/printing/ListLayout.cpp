@@ -81,42 +81,31 @@ std::optional<ListLayout> ListLayout::parse(const QByteArray &json, const QStrin
     QString dummy;
     if (!error)
         error = &dummy;
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-    if (pe.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("格式错误(第 %1 字节): %2").arg(pe.offset).arg(pe.errorString());
+    const auto root = readLayoutRoot(json, QStringLiteral("lis-list-layout/1"), QStringLiteral("清单格式文件"), error);
+    if (!root)
         return std::nullopt;
-    }
-    const QJsonObject root = doc.object();
-    if (!doc.isObject() || root.value(QStringLiteral("format")).toString() != QLatin1String("lis-list-layout/1")) {
-        *error = QStringLiteral("不是清单格式文件(format 应为 \"lis-list-layout/1\")");
-        return std::nullopt;
-    }
     ListLayout l;
     l.name = name;
-    if (!readPageLayout(root.value(QStringLiteral("page")).toObject(), QStringLiteral("A4"), &l.page, error))
-        return std::nullopt;
-    const QJsonObject fonts = root.value(QStringLiteral("fonts")).toObject();
-    if (!readFont(fonts, QStringLiteral("title"), &l.titleFont, error) || !readFont(fonts, QStringLiteral("header"), &l.headerFont, error)
-        || !readFont(fonts, QStringLiteral("body"), &l.bodyFont, error) || !readFont(fonts, QStringLiteral("footer"), &l.footerFont, error))
+    if (!readPageLayout(root->value(QStringLiteral("page")).toObject(), QStringLiteral("A4"), &l.page, error)
+        || !readFonts(*root, { &l.titleFont, &l.headerFont, &l.bodyFont, &l.footerFont }, error))
         return std::nullopt;
 
-    l.title = root.value(QStringLiteral("title")).toString(QStringLiteral("{SHEET}"));
+    l.title = root->value(QStringLiteral("title")).toString(QStringLiteral("{SHEET}"));
     const QString unknown = unknownPlaceholder(l.title, sheetFields());
     if (!unknown.isEmpty()) {
         *error = QStringLiteral("title 中的字段无效: \"%1\"").arg(unknown);
         return std::nullopt;
     }
-    if (!readLines(root, QStringLiteral("header"), sheetFields(), &l.headerLines, error)
-        || !readLines(root, QStringLiteral("footer"), sheetFields(), &l.footerLines, error))
+    if (!readLines(*root, QStringLiteral("header"), sheetFields(), &l.headerLines, error)
+        || !readLines(*root, QStringLiteral("footer"), sheetFields(), &l.footerLines, error))
         return std::nullopt;
 
     // An empty field prints an empty column (room for a signature).
     const QStringList columnFields = QStringList(rowFields) << kLineNumber << QString();
-    if (!readColumns(root.value(QStringLiteral("columns")), columnFields, &l.columns, error))
+    if (!readColumns(root->value(QStringLiteral("columns")), columnFields, &l.columns, error))
         return std::nullopt;
 
-    const QJsonValue group = root.value(QStringLiteral("group"));
+    const QJsonValue group = root->value(QStringLiteral("group"));
     if (!group.isUndefined()) {
         const QJsonObject g = group.toObject();
         Group grouping { g.value(QStringLiteral("field")).toString(), g.value(QStringLiteral("caption")).toString(),
@@ -135,7 +124,7 @@ std::optional<ListLayout> ListLayout::parse(const QByteArray &json, const QStrin
         l.group = grouping;
     }
 
-    l.rowHeight = root.value(QStringLiteral("rowHeight")).toDouble(6);
+    l.rowHeight = root->value(QStringLiteral("rowHeight")).toDouble(6);
     if (l.rowHeight < 2 || l.rowHeight > 30) {
         *error = QStringLiteral("rowHeight 应在 2 到 30 毫米之间");
         return std::nullopt;

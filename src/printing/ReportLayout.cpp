@@ -79,7 +79,7 @@ bool readFields(const QJsonValue &value, const QString &key, int *columns, std::
 
 } // namespace
 
-bool readFont(const QJsonObject &fonts, const QString &key, QFont *font, QString *error)
+static bool readFont(const QJsonObject &fonts, const QString &key, QFont *font, QString *error)
 {
     QFont f(QStringLiteral("Noto Sans CJK SC"));
     f.setPointSizeF(9);
@@ -104,6 +104,33 @@ bool readFont(const QJsonObject &fonts, const QString &key, QFont *font, QString
     }
     *font = f;
     return true;
+}
+
+std::optional<QJsonObject> readLayoutRoot(const QByteArray &json, const QString &format, const QString &kind, QString *error)
+{
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("格式错误(第 %1 字节): %2").arg(pe.offset).arg(pe.errorString());
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        *error = QStringLiteral("格式错误: 顶层应为对象");
+        return std::nullopt;
+    }
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("format")).toString() != format) {
+        *error = QStringLiteral("不是%1(format 应为 \"%2\")").arg(kind, format);
+        return std::nullopt;
+    }
+    return root;
+}
+
+bool readFonts(const QJsonObject &root, const LayoutFonts &fonts, QString *error)
+{
+    const QJsonObject o = root.value(QStringLiteral("fonts")).toObject();
+    return readFont(o, QStringLiteral("title"), fonts.title, error) && readFont(o, QStringLiteral("header"), fonts.header, error)
+        && readFont(o, QStringLiteral("body"), fonts.body, error) && readFont(o, QStringLiteral("footer"), fonts.footer, error);
 }
 
 bool readPageLayout(const QJsonObject &page, const QString &defaultSize, QPageLayout *layout, QString *error)
@@ -218,41 +245,25 @@ std::optional<ReportLayout> ReportLayout::parse(const QByteArray &json, const QS
     QString dummy;
     if (!error)
         error = &dummy;
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-    if (pe.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("格式错误(第 %1 字节): %2").arg(pe.offset).arg(pe.errorString());
+    const auto root = readLayoutRoot(json, QStringLiteral("lis-report-layout/1"), QStringLiteral("报告格式文件"), error);
+    if (!root)
         return std::nullopt;
-    }
-    if (!doc.isObject()) {
-        *error = QStringLiteral("格式错误: 顶层应为对象");
-        return std::nullopt;
-    }
-    const QJsonObject root = doc.object();
-    if (root.value(QStringLiteral("format")).toString() != QLatin1String("lis-report-layout/1")) {
-        *error = QStringLiteral("不是报告格式文件(format 应为 \"lis-report-layout/1\")");
-        return std::nullopt;
-    }
     ReportLayout l;
     l.name = name;
 
-    if (!readPageLayout(root.value(QStringLiteral("page")).toObject(), QStringLiteral("A5"), &l.page, error))
+    if (!readPageLayout(root->value(QStringLiteral("page")).toObject(), QStringLiteral("A5"), &l.page, error)
+        || !readFonts(*root, { &l.titleFont, &l.headerFont, &l.bodyFont, &l.footerFont }, error))
         return std::nullopt;
 
-    const QJsonObject fonts = root.value(QStringLiteral("fonts")).toObject();
-    if (!readFont(fonts, QStringLiteral("title"), &l.titleFont, error) || !readFont(fonts, QStringLiteral("header"), &l.headerFont, error)
-        || !readFont(fonts, QStringLiteral("body"), &l.bodyFont, error) || !readFont(fonts, QStringLiteral("footer"), &l.footerFont, error))
+    l.title = root->value(QStringLiteral("title")).toString(QStringLiteral("{HOSPITAL}检验报告单"));
+    l.footnote = root->value(QStringLiteral("footnote")).toString(l.footnote);
+    if (!readFields(root->value(QStringLiteral("header")), QStringLiteral("header"), &l.headerColumns, &l.header, error)
+        || !readFields(root->value(QStringLiteral("footer")), QStringLiteral("footer"), &l.footerColumns, &l.footer, error))
         return std::nullopt;
 
-    l.title = root.value(QStringLiteral("title")).toString(QStringLiteral("{HOSPITAL}检验报告单"));
-    l.footnote = root.value(QStringLiteral("footnote")).toString(l.footnote);
-    if (!readFields(root.value(QStringLiteral("header")), QStringLiteral("header"), &l.headerColumns, &l.header, error)
-        || !readFields(root.value(QStringLiteral("footer")), QStringLiteral("footer"), &l.footerColumns, &l.footer, error))
+    if (!readColumns(root->value(QStringLiteral("columns")), resultFields(), &l.columns, error))
         return std::nullopt;
-
-    if (!readColumns(root.value(QStringLiteral("columns")), resultFields(), &l.columns, error))
-        return std::nullopt;
-    l.rowHeight = root.value(QStringLiteral("rowHeight")).toDouble(5);
+    l.rowHeight = root->value(QStringLiteral("rowHeight")).toDouble(5);
     if (l.rowHeight < 2 || l.rowHeight > 30) {
         *error = QStringLiteral("rowHeight 应在 2 到 30 毫米之间");
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QJsonObject>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QString>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-class QJsonObject;
 class QJsonValue;
 
 namespace lis {
@@ -49,9 +49,14 @@ struct ReportLayout {
 };
 
 // Pieces of the layout files that the report layouts and the list layouts (ListLayout.h) share:
-// a font of "fonts" (Noto Sans CJK SC 9 pt when absent), the "page" object, and the "columns"
-// array whose fields must be among `fields`. Each returns false with the reason in *error.
-bool readFont(const QJsonObject &fonts, const QString &key, QFont *font, QString *error);
+// the JSON object of a file of the given format ("lis-report-layout/1"; `kind` names it in the
+// error), the four fonts of "fonts" (Noto Sans CJK SC 9 pt where absent), the "page" object, and
+// the "columns" array whose fields must be among `fields`. Each fails with the reason in *error.
+std::optional<QJsonObject> readLayoutRoot(const QByteArray &json, const QString &format, const QString &kind, QString *error);
+struct LayoutFonts {
+    QFont *title, *header, *body, *footer;
+};
+bool readFonts(const QJsonObject &root, const LayoutFonts &fonts, QString *error);
 bool readPageLayout(const QJsonObject &page, const QString &defaultSize, QPageLayout *layout, QString *error);
 bool readColumns(const QJsonValue &columns, const QStringList &fields, std::vector<ReportLayout::Column> *out, QString *error);
 

@@ -119,11 +119,6 @@ QString patientsName(PatientKind kind)
     return {};
 }
 
-QString yesterday(Database &db)
-{
-    return QDate::fromString(db.serverDate(), QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
-}
-
 } // namespace
 
 SignInLists::SignInLists(Database &db, const Session &session)
@@ -179,12 +174,17 @@ QString SignInLists::wardName(qint64 ward)
     return m_db.scalarText(QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = ?"), { ward }, QString()).trimmed();
 }
 
+QString SignInLists::signInListSince()
+{
+    return QDate::fromString(m_db.serverDate(), QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+}
+
 std::vector<std::pair<qint64, QString>> SignInLists::signInWards()
 {
     std::vector<std::pair<qint64, QString>> out;
     m_db.forEach(QStringLiteral("SELECT SQBQ00, SQBQMC FROM VW_JY_JYKBBQS WHERE BBSDRQ >= ? AND SQBQ00 IS NOT NULL "
                                 "GROUP BY SQBQ00, SQBQMC ORDER BY SQBQ00"),
-        { yesterday(m_db) }, [&](const Row &r) { out.emplace_back(r.integer(QStringLiteral("SQBQ00")), r.text(QStringLiteral("SQBQMC")).trimmed()); });
+        { signInListSince() }, [&](const Row &r) { out.emplace_back(r.integer(QStringLiteral("SQBQ00")), r.text(QStringLiteral("SQBQMC")).trimmed()); });
     return out;
 }
 
@@ -251,7 +251,7 @@ std::vector<SheetLine> SignInLists::signInList(qint64 ward, bool microbiologyOnl
     if (microbiologyOnly)
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM BM_JYZYZB g WHERE g.ZYZBID = a.ZYZBID AND g.ZYZBMC LIKE ?)");
     sql += QStringLiteral(" ORDER BY a.BBSDRQ, a.BBSDSJ, a.TXM000, a.JYYWID");
-    Params params { ward, yesterday(m_db) };
+    Params params { ward, signInListSince() };
     if (microbiologyOnly)
         params << t::microbiologyMark().prepend(u'%').append(u'%');
     return readLines(sql, params, false);
@@ -373,7 +373,7 @@ bool SignInLists::printSignInList(const PrintEnvironment &env, qint64 ward, bool
         QMap<QString, QString> fields;
         fields.insert(QStringLiteral("SHEET"), t::signInListTitle());
         fields.insert(QStringLiteral("WARD"), wardName(ward));
-        fields.insert(QStringLiteral("PERIOD"), t::since(dateTimeText(yesterday(m_db), {})));
+        fields.insert(QStringLiteral("PERIOD"), t::since(dateTimeText(signInListSince(), {})));
         fields.insert(QStringLiteral("PATIENTS"), t::inpatients());
         fields.insert(QStringLiteral("GROUP"), microbiologyOnly ? t::microbiologyGroups() : t::allGroups());
         std::vector<qint64> printed;

@@ -58,6 +58,8 @@ class SignInLists {
 public:
     SignInLists(Database &db, const Session &session);
 
+    // The first sign-in day of a sign-in list: yesterday by the server's clock (YYYYMMDD).
+    QString signInListSince();
     // The wards with tubes on a sign-in list: signed in since yesterday (server date).
     std::vector<std::pair<qint64, QString>> signInWards();
     // The sign-in list of a ward: its inpatient tubes signed in since yesterday and not yet numbered,

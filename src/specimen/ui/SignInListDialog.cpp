@@ -5,6 +5,7 @@
 #include "printing/ReportPrinting.h"
 #include "specimen/SpecimenTexts.h"
 #include "specimen/ui/PreviewPrintSink.h"
+#include "specimen/ui/SignInForm.h"
 #include "ui/ui/DialogParts.h"
 
 #include <QCheckBox>
@@ -46,14 +47,9 @@ SignInListDialog::SignInListDialog(Database &db, const Session &session, QWidget
     top->addWidget(printButton);
     top->addWidget(quit);
 
-    m_grid = new QTableView(this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = signInListGrid(m_model, this);
     m_count = new QLabel(this);
-    const QString since = QDate::fromString(db.serverDate(), QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString since = QDate::fromString(m_lists->signInListSince(), QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd"));
     auto *foot = new QHBoxLayout;
     foot->addWidget(new QLabel(w::signInSince(since), this));
     foot->addStretch();

@@ -6,6 +6,7 @@
 #include "printing/ReportPrinting.h"
 #include "specimen/SpecimenTexts.h"
 #include "specimen/ui/PreviewPrintSink.h"
+#include "specimen/ui/SignInForm.h"
 #include "ui/ui/BusyCursor.h"
 #include "ui/ui/DialogParts.h"
 
@@ -98,12 +99,7 @@ SignInListForm::SignInListForm(BaseFormContext context, QWidget *parent)
     top->addLayout(choices, 1);
     top->addLayout(buttons);
 
-    m_grid = new QTableView(this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = signInListGrid(m_model, this);
     m_count = new QLabel(this);
 
     auto *layout = new QVBoxLayout(this);
