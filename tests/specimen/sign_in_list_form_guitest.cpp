@@ -3,6 +3,7 @@
 #include "printing/PrintDocument.h"
 #include "specimen/SpecimenTexts.h"
 #include "specimen/ui/SignInListDialog.h"
+#include "specimen/ui/SignInForm.h"
 #include "specimen/ui/SignInListForm.h"
 
 #include <QCheckBox>
@@ -107,6 +108,16 @@ TEST_F(SignInListFormTest, TheSignInListDialogPrintsAWardsListAndStampsItsRows)
     // Rows of other wards are not touched.
     EXPECT_EQ(cell(QStringLiteral("SELECT COUNT(*) FROM JY_YW0000 WHERE QSDYRQ IS NOT NULL AND SQBQ00 <> ?"), { ward }),
         QStringLiteral("0"));
+}
+
+TEST_F(SignInListFormTest, TheSignInWindowOffersTheSignInListButton)
+{
+    login(2, "1001");
+    auto *form = openFromMenu<SignInForm>(QStringLiteral("Act_LIS_JYSQ_JYSQDBH"));
+    ASSERT_NE(form, nullptr);
+    QPushButton *list = button(form, w::signInListButton());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisibleTo(form));
 }
 
 } // namespace
