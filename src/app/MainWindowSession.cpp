@@ -152,7 +152,7 @@ RequestEntryRoute requestEntryRoute(const LabSettings &lab, bool version5)
         r.modal = true;
         return r;
     }
-    r.formName = version5 ? QStringLiteral("FrmJY_JYDSQ") : QStringLiteral("FrmYJ_XMWH");
+    r.formName = version5 ? forms::requestEntry() : forms::orderMaintenance();
     return r;
 }
 

@@ -67,6 +67,16 @@ inline QString sqlTool()
 {
     return QStringLiteral("frmMZSF_SqlInput"); // 辅助查询工具
 }
+// Request entry ("检验单申请") and the order maintenance window, which request entry opens by the
+// subsystem's version.
+inline QString requestEntry()
+{
+    return QStringLiteral("FrmJY_JYDSQ");
+}
+inline QString orderMaintenance()
+{
+    return QStringLiteral("FrmYJ_XMWH");
+}
 // The health-check registration form request entry opens in the modes "VXJYJK" and "TOHIS".
 inline QString healthCheckRegistration()
 {

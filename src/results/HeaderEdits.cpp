@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "data/Database.h"
 #include "data/procs/Age.h"
+#include "data/procs/HealthCheckPatients.h"
 #include "data/procs/ReferenceFill.h"
 #include "data/procs/SampleNumbering.h"
 #include "results/ResultsTexts.h"
@@ -249,7 +250,7 @@ std::optional<QString> HeaderEdits::createSample(
         patient = m_db.nextval(QStringLiteral("SQ_BM_BRXXB0_BRID00"));
         QVariant record;
         if (data.healthCheck)
-            record = QStringLiteral("TJ") + QString::number(m_db.nextval(QStringLiteral("SEQ_TJ_BRXXB0_BRBLH0"))).rightJustified(8, u'0');
+            record = procs::nextHealthCheckRecordNumber(m_db);
         m_db.exec(QStringLiteral("INSERT INTO BM_BRXXB0 (BRID00, BRXM00, BRXB00, BRCSRQ, BRBLH0, CZY000, CZRQ00, CZSJ00) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             { patient, data.name.trimmed(), orNull(data.sex), birth, record, m_session.staffId, m_db.serverDate(), m_db.serverTime() });

@@ -1374,3 +1374,422 @@ inline QString columnCaption(const QString &field)
     return field;
 }
 } // namespace lis::specimen::texts::signInListWindow
+
+// Test request entry ("检验单申请"): messages.
+namespace lis::specimen::texts::requestEntry {
+inline QString windowTitle()
+{
+    return QStringLiteral("检验单申请");
+}
+// The order maintenance window (FrmYJ_XMWH): the same entry under its own caption.
+inline QString orderMaintenanceTitle()
+{
+    return QStringLiteral("医技项目维护");
+}
+// The health-check registration form: the same entry, opened on the registration.
+inline QString healthCheckTitle()
+{
+    return QStringLiteral("体检人员登记");
+}
+inline QString hint()
+{
+    return QStringLiteral("提示");
+}
+inline QString askCaption()
+{
+    return QStringLiteral("询问");
+}
+inline QString noPatient()
+{
+    return QStringLiteral("该病人不存在！");
+}
+inline QString invalidCard()
+{
+    return QStringLiteral("无效卡");
+}
+inline QString noPatientToAdd()
+{
+    return QStringLiteral("病人基本信息为空，不能增加！");
+}
+inline QString specimenRequired()
+{
+    return QStringLiteral("标本不能为空");
+}
+inline QString doctorRequired()
+{
+    return QStringLiteral("开单医生不能为空");
+}
+inline QString departmentRequired()
+{
+    return QStringLiteral("开单科室不能为空");
+}
+inline QString itemRequired()
+{
+    return QStringLiteral("检验项目名称不能为空");
+}
+inline QString continueAdding()
+{
+    return QStringLiteral("是否继续增加新的检验单！");
+}
+inline QString notOwnRequest()
+{
+    return QStringLiteral("该项目非本医师的申请检验项目，不能进行删除操作！");
+}
+inline QString notOwnDepartment()
+{
+    return QStringLiteral("该项目非本科室项目，不能进行执行操作！");
+}
+inline QString executeMany()
+{
+    return QStringLiteral("您确定要一次执行多条记录吗？");
+}
+inline QString cancelDone()
+{
+    return QStringLiteral("撤消完成！");
+}
+inline QString alreadyProcessed()
+{
+    return QStringLiteral("已处理无法冲销！");
+}
+inline QString writeOffDone()
+{
+    return QStringLiteral("申请冲销完毕");
+}
+inline QString nothingChosen()
+{
+    return QStringLiteral("请先选择检验单！");
+}
+inline QString notExecuted()
+{
+    return QStringLiteral("该项目未执行，不能撤消！");
+}
+inline QString notExecutedWriteOff()
+{
+    return QStringLiteral("该项目未执行，不能冲销！");
+}
+inline QString nameRequired()
+{
+    return QStringLiteral("姓名不能为空！");
+}
+inline QString sexRequired()
+{
+    return QStringLiteral("性别不能为空！");
+}
+inline QString birthRequired()
+{
+    return QStringLiteral("出生日期不正确！");
+}
+inline QString unsavedEntry()
+{
+    return QStringLiteral("当前检验单尚未保存，确定要放弃吗？");
+}
+// Deleting an order that is charged already.
+inline QString chargedNoDelete(const QString &item)
+{
+    return QStringLiteral("检验单'%1'已经收过费，不能删除！").arg(item);
+}
+inline QString deleteQuestion(const QString &item)
+{
+    return QStringLiteral("真的要删除'%1'吗?").arg(item);
+}
+inline QString executeQuestion(const QString &item)
+{
+    return QStringLiteral("是否执行项目：%1？").arg(item);
+}
+inline QString cancelQuestion(const QString &item)
+{
+    return QStringLiteral("是否撤消项目%1").arg(item);
+}
+inline QString writeOffQuestion(const QString &item)
+{
+    return QStringLiteral("是否冲销项目%1").arg(item);
+}
+} // namespace lis::specimen::texts::requestEntry
+
+// Test request entry: captions.
+namespace lis::specimen::texts::requestEntryWindow {
+inline QString outpatient()
+{
+    return QStringLiteral("门诊");
+}
+inline QString inpatient()
+{
+    return QStringLiteral("住院");
+}
+inline QString registrationNo()
+{
+    return QStringLiteral("挂号号");
+}
+inline QString inpatientNo()
+{
+    return QStringLiteral("住院号");
+}
+inline QString readCard()
+{
+    return QStringLiteral("读卡(&K)");
+}
+inline QString add()
+{
+    return QStringLiteral("增加(&A)");
+}
+inline QString remove()
+{
+    return QStringLiteral("删除(&D)");
+}
+inline QString change()
+{
+    return QStringLiteral("修改(&E)");
+}
+inline QString cancel()
+{
+    return QStringLiteral("取消");
+}
+inline QString healthCheck()
+{
+    return QStringLiteral("体检人员(&T)");
+}
+inline QString save()
+{
+    return QStringLiteral("保存(&S)");
+}
+inline QString execute()
+{
+    return QStringLiteral("执行(&N)");
+}
+inline QString executed()
+{
+    return QStringLiteral("已执行(&H)");
+}
+inline QString writeOff()
+{
+    return QStringLiteral("冲销(&Z)");
+}
+inline QString cancelExecution()
+{
+    return QStringLiteral("撤销(&Q)");
+}
+inline QString writtenOff()
+{
+    return QStringLiteral("已冲销(&Y)");
+}
+inline QString refresh()
+{
+    return QStringLiteral("刷新(&R)");
+}
+inline QString exit()
+{
+    return QStringLiteral("退出(&X)");
+}
+inline QString patientBox()
+{
+    return QStringLiteral("病人信息");
+}
+inline QString name()
+{
+    return QStringLiteral("姓名");
+}
+inline QString sex()
+{
+    return QStringLiteral("性别");
+}
+inline QString age()
+{
+    return QStringLiteral("年龄");
+}
+inline QString insurance()
+{
+    return QStringLiteral("医保类别");
+}
+inline QString feeClass()
+{
+    return QStringLiteral("费别");
+}
+inline QString balance()
+{
+    return QStringLiteral("余额");
+}
+inline QString bed()
+{
+    return QStringLiteral("床号");
+}
+inline QString recordNo()
+{
+    return QStringLiteral("病历号");
+}
+inline QString entryBox()
+{
+    return QStringLiteral("检验单");
+}
+inline QString diagnosis()
+{
+    return QStringLiteral("诊断");
+}
+inline QString remark()
+{
+    return QStringLiteral("备注");
+}
+inline QString specimen()
+{
+    return QStringLiteral("标本来源");
+}
+inline QString department()
+{
+    return QStringLiteral("开单科室");
+}
+inline QString doctor()
+{
+    return QStringLiteral("开单医生");
+}
+inline QString urgent()
+{
+    return QStringLiteral("急 诊");
+}
+inline QString item()
+{
+    return QStringLiteral("检验项目");
+}
+inline QString subItems()
+{
+    return QStringLiteral("子项目");
+}
+inline QString all()
+{
+    return QStringLiteral("全选");
+}
+inline QString none()
+{
+    return QStringLiteral("全否");
+}
+inline QString from()
+{
+    return QStringLiteral("开单日期");
+}
+inline QString to()
+{
+    return QStringLiteral("至");
+}
+inline QString colItem()
+{
+    return QStringLiteral("检验项目");
+}
+inline QString colState()
+{
+    return QStringLiteral("状态");
+}
+inline QString colQuantity()
+{
+    return QStringLiteral("数量");
+}
+inline QString colExecutedQuantity()
+{
+    return QStringLiteral("执行数量");
+}
+inline QString colUnit()
+{
+    return QStringLiteral("单位");
+}
+inline QString colSpecimen()
+{
+    return QStringLiteral("标本");
+}
+inline QString colUrgent()
+{
+    return QStringLiteral("急诊");
+}
+inline QString colDoctor()
+{
+    return QStringLiteral("开单医生");
+}
+inline QString colDepartment()
+{
+    return QStringLiteral("开单科室");
+}
+inline QString colExecDepartment()
+{
+    return QStringLiteral("执行科室");
+}
+inline QString colDate()
+{
+    return QStringLiteral("开单日期");
+}
+inline QString colTime()
+{
+    return QStringLiteral("开单时间");
+}
+inline QString colDiagnosis()
+{
+    return QStringLiteral("诊断");
+}
+inline QString colExecutor()
+{
+    return QStringLiteral("执行人");
+}
+inline QString colExecDate()
+{
+    return QStringLiteral("执行日期");
+}
+inline QString colOrder()
+{
+    return QStringLiteral("单据号");
+}
+inline QString colWrittenOff()
+{
+    return QStringLiteral("冲销单号");
+}
+inline QString colRemark()
+{
+    return QStringLiteral("备注");
+}
+inline QString colTick()
+{
+    return QStringLiteral("选择");
+}
+inline QString colSubItem()
+{
+    return QStringLiteral("子项目名称");
+}
+inline QString colResultUnit()
+{
+    return QStringLiteral("结果单位");
+}
+inline QString healthCheckCaption()
+{
+    return QStringLiteral("体检人员登记");
+}
+inline QString birthDate()
+{
+    return QStringLiteral("出生日期");
+}
+inline QString male()
+{
+    return QStringLiteral("男");
+}
+inline QString female()
+{
+    return QStringLiteral("女");
+}
+inline QString ok()
+{
+    return QStringLiteral("确定");
+}
+inline QString dialogCancel()
+{
+    return QStringLiteral("取消");
+}
+inline QString codeColumn()
+{
+    return QStringLiteral("编码");
+}
+inline QString nameColumn()
+{
+    return QStringLiteral("名称");
+}
+inline QString pinyinColumn()
+{
+    return QStringLiteral("拼音码");
+}
+inline QString priceColumn()
+{
+    return QStringLiteral("单价");
+}
+} // namespace lis::specimen::texts::requestEntryWindow

@@ -77,7 +77,7 @@ TEST_F(CollectionTest, ExecutionChargesTheTubeOnceAndTheOrderOnceAndUndoRefundsT
         procs::executeOrder(db(), { kidney, QStringLiteral("2000000001"), 1, 301, kClerk, QStringLiteral("CJ01") });
         tx.commit();
     }
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { kidney }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { kidney }), QStringLiteral("4"));
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT ZXSL00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { kidney }), 1);
     EXPECT_EQ(cell(QStringLiteral("SELECT SFBZ00 FROM JY_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("2"));
     // Fees: the two orders and one tube fee.
@@ -179,7 +179,7 @@ TEST_F(CollectionTest, OneTubeOnTwoRequestsSavedThenUndone)
     EXPECT_EQ(cell(QStringLiteral("SELECT COUNT(*) FROM JY_YW0000 WHERE TXM000 = '2000000077' AND JGZT00 = '1' AND BBCJR0 = 5 "
                                   "AND BBSDR0 = 5 AND SGCJQZ = 'KJ' AND BBCYRQ = '20261214' AND BBCYSJ = '09:30:00'")),
         QStringLiteral("2"));
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("4"));
     EXPECT_EQ(cell(QStringLiteral("SELECT COUNT(*) FROM SF_BRFY00 WHERE SFXMID = 8")), QStringLiteral("1"));
     EXPECT_TRUE(c->rows().empty()); // the waiting list is empty now
 
@@ -325,7 +325,7 @@ TEST_F(CollectionTest, BloodDrawFeeOrderFollowsASavedBloodTube)
     ASSERT_TRUE(out.saved) << ui.lastText().toStdString();
     ASSERT_GT(out.drawOrder, 0);
     EXPECT_EQ(
-        cell(QStringLiteral("SELECT ZLXMID || '|' || XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { out.drawOrder }), QStringLiteral("9|2"));
+        cell(QStringLiteral("SELECT ZLXMID || '|' || XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { out.drawOrder }), QStringLiteral("9|4"));
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SUM(JE0000) FROM SF_BRFY00 WHERE YJDJH0 = ?"), { out.drawOrder }), 10);
     // Its request row is not a tube to collect: the list leaves the fee item out.
     c->setFilter(ListFilter::Waiting);

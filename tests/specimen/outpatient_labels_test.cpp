@@ -156,7 +156,7 @@ TEST_F(OutpatientLabelsTest, PrintExecutesTheTickedOrdersThenLabelsAndRecordsThe
     EXPECT_EQ(state(liver), QStringLiteral("1"));
     EXPECT_EQ(cell(QStringLiteral("SELECT BBCJR0 || '|' || BBCYRQ FROM JY_YW0000 WHERE YJDJH0 = ?"), { liver }),
         QStringLiteral("%1|20261214").arg(kClerk));
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("4"));
     // The unticked order is neither executed nor labelled; the list shows what was stored.
     EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { blood }), QStringLiteral("0"));
     EXPECT_EQ(barcodeOf(blood), QString());
@@ -199,7 +199,7 @@ TEST_F(OutpatientLabelsTest, GroupExaminationPatientIsPrintedWithoutOrderExecuti
     EXPECT_FALSE(l->print(ui, library));
     EXPECT_EQ(library.calls, QStringList { QStringLiteral("TxmPrint '0','%1'").arg(blood) });
     EXPECT_EQ(ui.lastText(), ot::printError());
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { blood }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { blood }), QStringLiteral("4"));
 }
 
 TEST_F(OutpatientLabelsTest, TypedBarcodesAreCheckedInOrderAndRefusalsEmptyTheCellAndWriteNothing)
@@ -497,7 +497,7 @@ TEST_F(OutpatientLabelsTest, BloodDrawOrderAndTheExaminationDeliveryList)
     EXPECT_EQ(l->relatedItems(), (std::vector<std::pair<qint64, QString>> { { kBloodDraw, QStringLiteral("抽血费") } }));
     ASSERT_TRUE(choose(*l, QStringLiteral("2000000001")));
     ASSERT_TRUE(l->orderBloodDraw(ui, kBloodDraw));
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE ZLXMID = ?"), { kBloodDraw }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE ZLXMID = ?"), { kBloodDraw }), QStringLiteral("4"));
     EXPECT_EQ(l->rows().size(), 1u); // the fee item is not a tube
     EXPECT_FALSE(l->orderBloodDraw(ui, kLiver)); // only the listed items
 

@@ -215,7 +215,7 @@ TEST_F(SignInTest, SaveSignsInTickedLinesExecutingOnlyOrdersCollectionLeftOpen)
     EXPECT_EQ(cell(QStringLiteral("SELECT BBSDRQ || ' ' || BBSDSJ || ' ' || BBSDR0 FROM JY_YW0000 WHERE YJDJH0 = ?"), { open0 }),
         QStringLiteral("20261214 09:12:34 5"));
     // The open order is executed with the tube's fee; the one in state 4 is left as collection left it.
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 || ' ' || ZXSL00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { open0 }), QStringLiteral("2 1"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 || ' ' || ZXSL00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { open0 }), QStringLiteral("4 1"));
     EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 || ' ' || ZXSL00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { done4 }), QStringLiteral("4 0"));
     EXPECT_EQ(cell(QStringLiteral("SELECT COUNT(*) FROM JY_TXMSF0 WHERE TXM000 = '2000000001'")), QStringLiteral("1"));
     // The line ticked N is neither signed in nor returned.
@@ -290,7 +290,7 @@ TEST_F(SignInTest, RequestsWithoutBarcodeComeAsOneLinePerOrder)
     s.editableLines()[1].reason = QStringLiteral("其他");
     s.save(ui);
     EXPECT_EQ(cell(QStringLiteral("SELECT JGZT00 FROM JY_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("2"));
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { liver }), QStringLiteral("4"));
     EXPECT_EQ(cell(QStringLiteral("SELECT JGZT00 || THYY00 FROM JY_YW0000 WHERE YJDJH0 = ?"), { kidney }), QStringLiteral("3其他"));
     EXPECT_EQ(cell(QStringLiteral("SELECT JGZT00 FROM JY_YW0000 WHERE YJDJH0 = ?"), { tubed }), QStringLiteral("1"));
 
@@ -396,7 +396,7 @@ TEST_F(SignInTest, AFailingLineLeavesTheLinesBeforeItSavedAndItsOwnTubesAsTheyWe
     EXPECT_TRUE(ui.texts_of(QStringLiteral("error")).front().contains(st::saveStoppedAt(st::tubeLine(QStringLiteral("2000000002")))));
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(states(QStringLiteral("2000000001")), QStringLiteral("2"));
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { first }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { first }), QStringLiteral("4"));
     // The failing line: its order execution and tube fee are rolled back with it.
     EXPECT_EQ(states(QStringLiteral("2000000002")), QStringLiteral("1"));
     EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 || ' ' || ZXSL00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { failing }), QStringLiteral("0 0"));

@@ -2,7 +2,10 @@
 
 #include "data/Database.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace lis::procs {
 
@@ -19,12 +22,13 @@ struct OrderRow {
     double writtenOff = 0;
     double price = 0;
     QString state;
+    qint64 reverses = 0; // CXDJH0: the order this one writes off
 };
 
 OrderRow readOrder(Database &db, qint64 order)
 {
-    const auto r = db.firstRow(QStringLiteral("SELECT YJDJH0, BRID00, ZYGHID, MZZYBZ, ZLXMID, SL0000, ZXSL00, CXSL00, DJ0000, XMZT00 "
-                                              "FROM VW_YJ_YW0000 WHERE YJDJH0 = ?"),
+    const auto r = db.firstRow(QStringLiteral("SELECT YJDJH0, BRID00, ZYGHID, MZZYBZ, ZLXMID, SL0000, ZXSL00, CXSL00, DJ0000, XMZT00, "
+                                              "CXDJH0 FROM VW_YJ_YW0000 WHERE YJDJH0 = ?"),
         { order });
     if (!r)
         throw DbError::application(QStringLiteral("医技单据(%1)不存在!").arg(order));
@@ -42,6 +46,7 @@ OrderRow readOrder(Database &db, qint64 order)
     o.writtenOff = r->number(QStringLiteral("CXSL00"));
     o.price = r->number(QStringLiteral("DJ0000"));
     o.state = r->text(QStringLiteral("XMZT00")).trimmed();
+    o.reverses = r->integer(QStringLiteral("CXDJH0"));
     return o;
 }
 
@@ -113,7 +118,7 @@ void SP_YJ_YWZX00(Database &db, const OrderExecution &e)
     const bool done = e.PZXSL00 >= open - 1e-9;
     db.exec(QStringLiteral("UPDATE YJ_YW0000 SET ZXSL00 = COALESCE(ZXSL00, 0) + ?, XMZT00 = ?, ZXR000 = ?, ZXRQ00 = ?, ZXSJ00 = ?, "
                            "YJKSBH = COALESCE(YJKSBH, ?) WHERE YJDJH0 = ?"),
-        { e.PZXSL00, done ? QStringLiteral("2") : QStringLiteral("1"), e.staffId, db.serverDate(), db.serverTime(), e.PZXKS00, o.order });
+        { e.PZXSL00, done ? QStringLiteral("4") : QStringLiteral("1"), e.staffId, db.serverDate(), db.serverTime(), e.PZXKS00, o.order });
     writeFee(db, o, e.PZLXMID > 0 ? e.PZLXMID : o.item, e.PZXSL00, o.price, e.staffId);
     db.exec(QStringLiteral("UPDATE JY_YW0000 SET SFBZ00 = '2' WHERE YJDJH0 = ? AND COALESCE(SFBZ00, '0') NOT IN ('2', '3')"), { o.order });
 }
@@ -146,69 +151,244 @@ void executeOrder(Database &db, const ExecuteOrder &a)
     }
 }
 
+namespace {
+
+// The patient and visit an order is written for.
+struct Visit {
+    qint64 id = 0;
+    QString number;
+    qint64 patient = 0;
+    QString name, sex, birth, bed;
+    QVariant ward;
+};
+
+Visit readVisit(Database &db, bool inpatient, qint64 id)
+{
+    const auto v = inpatient
+        ? db.firstRow(QStringLiteral("SELECT ZYID00 AS ID, ZYH000 AS NUMBER, BRID00, XM0000, XB0000, CSRQ00, DQBQ00 AS WARD, "
+                                     "RYCWH0 AS BED FROM ZY_BRXXB0 WHERE ZYID00 = ?"),
+            { id })
+        : db.firstRow(QStringLiteral("SELECT GHID00 AS ID, GHH000 AS NUMBER, BRID00, XM0000, XB0000, CSRQ00, NULL AS WARD, NULL AS BED "
+                                     "FROM SF_BRXXB0 WHERE GHID00 = ?"),
+            { id });
+    if (!v)
+        throw DbError::application(inpatient ? QStringLiteral("病人住院信息(%1)不存在!").arg(id) : QStringLiteral("病人挂号信息(%1)不存在!").arg(id));
+    Visit out;
+    out.id = id;
+    out.number = v->text(QStringLiteral("NUMBER"));
+    out.patient = v->integer(QStringLiteral("BRID00"));
+    out.name = v->text(QStringLiteral("XM0000"));
+    out.sex = v->text(QStringLiteral("XB0000"));
+    out.birth = v->text(QStringLiteral("CSRQ00"));
+    out.bed = v->text(QStringLiteral("BED"));
+    out.ward = inpatient ? v->value(QStringLiteral("WARD")) : QVariant();
+    return out;
+}
+
+struct Item {
+    qint64 id = 0;
+    QString name, unit, specimen;
+    double price = 0;
+};
+
+std::optional<Item> readItem(Database &db, qint64 id)
+{
+    const auto r = db.firstRow(
+        QStringLiteral("SELECT ZLXMID, ZLXMJC, COALESCE(DJ0000, 0) AS DJ0000, DW0000, BBID00 FROM BM_ZLZD00 WHERE ZLXMID = ?"), { id });
+    if (!r)
+        return std::nullopt;
+    return Item { id, r->text(QStringLiteral("ZLXMJC")), r->text(QStringLiteral("DW0000")), r->text(QStringLiteral("BBID00")),
+        r->number(QStringLiteral("DJ0000")) };
+}
+
+// The ticked sub-items of `item`, each checked to be one of its sub-items (VW_YS_YWMXXM).
+std::vector<Item> tickedSubItems(Database &db, qint64 item, const QString &list)
+{
+    std::vector<Item> out;
+    for (const QString &part : list.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (!ok || id <= 0)
+            throw DbError::application(QStringLiteral("子项目(%1)不正确!").arg(part.trimmed()));
+        if (std::any_of(out.begin(), out.end(), [&](const Item &i) { return i.id == id; }))
+            continue;
+        const auto sub = db.firstRow(QStringLiteral("SELECT ZXMID0, ZLXMJC, JGDW00, BBID00 FROM VW_YS_YWMXXM WHERE SJXMID = ? AND ZXMID0 = ?"),
+            { item, id });
+        if (!sub)
+            throw DbError::application(QStringLiteral("子项目(%1)不属于该项目!").arg(id));
+        out.push_back({ id, sub->text(QStringLiteral("ZLXMJC")), sub->text(QStringLiteral("JGDW00")), sub->text(QStringLiteral("BBID00")), 0 });
+    }
+    return out;
+}
+
+bool laboratoryReports(Database &db, qint64 item)
+{
+    return db.firstRow(QStringLiteral("SELECT 1 FROM JY_ZLBGDY WHERE ZLXMID = ? LIMIT 1"), { item }).has_value();
+}
+
+// The detail lines and the laboratory requests (state "0") of an order.
+void writeLinesAndRequests(Database &db, qint64 order, const RequestOrder &r, const Item &item, const Visit &visit, const QString &date,
+    const QString &time)
+{
+    const std::vector<Item> subs = tickedSubItems(db, item.id, r.PZXMID0);
+    const std::vector<Item> lines = subs.empty() ? std::vector<Item> { item } : subs;
+    for (const Item &l : lines)
+        db.exec(QStringLiteral("INSERT INTO YJ_YWMX00 (ID0000, YJDJH0, ZLXMID, XMMC00, JGDW00, BZ0000, SL0000) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { db.nextval(QStringLiteral("SQ_YJ_YWMX00_ID0000")), order, l.id, l.name.left(60), l.unit.left(8),
+                r.PBZ0000.isEmpty() ? QVariant() : QVariant(r.PBZ0000.left(100)), r.psl0000 });
+
+    std::vector<qint64> requested;
+    if (!subs.empty() && !laboratoryReports(db, item.id))
+        for (const Item &s : subs)
+            if (laboratoryReports(db, s.id))
+                requested.push_back(s.id);
+    if (requested.empty())
+        requested.push_back(item.id);
+
+    const bool inpatient = r.pmzzybz == u"1";
+    const QString urgent = r.pjzbz00 == u"Y" ? QStringLiteral("Y") : QStringLiteral("N");
+    for (qint64 id : requested) {
+        QString specimen = r.Pbbid00.trimmed();
+        if (specimen.isEmpty())
+            specimen = id == item.id ? item.specimen : readItem(db, id)->specimen;
+        db.exec(QStringLiteral("INSERT INTO JY_YW0000 (JYYWID, YJDJH0, YJFZH0, ZLXMID, BRID00, BRXM00, XB0000, CSRQ00, CH0000, MZZYBZ, "
+                               "ZYGHID, ZYHGHH, SFTJ00, SQRQ00, SQSJ00, SQKS00, SQBQ00, SQYS00, ZDID00, LRY000, SFBZ00, BBID00, JGZT00, "
+                               "YXBZ00) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0', ?, '0', ?)"),
+            { db.nextval(QStringLiteral("SEQ_JY_YW0000_LSID00")), order, order, id, visit.patient, visit.name, visit.sex.left(1), visit.birth,
+                inpatient && !visit.bed.isEmpty() ? QVariant(visit.bed) : QVariant(), r.pmzzybz, visit.id, visit.number,
+                r.ptzbz00 == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"), date, time, r.pkdksbh, visit.ward, r.pkdys00,
+                r.Pzdid00.left(10), r.Pczy000, specimen.isEmpty() ? QVariant() : QVariant(specimen), urgent });
+    }
+}
+
+// An order that may still be changed or deleted: not charged, nothing executed, its requests
+// neither collected nor labelled.
+void checkOpen(Database &db, const OrderRow &o, const QString &action)
+{
+    if (o.reverses > 0)
+        throw DbError::application(QStringLiteral("冲销单据不能%1!").arg(action));
+    if (o.executed > 0 || o.state == u"3" || o.state == u"4")
+        throw DbError::application(QStringLiteral("该申请单已经执行，不能%1!").arg(action));
+    if (o.state == u"2")
+        throw DbError::application(QStringLiteral("该申请单已经收费，不能%1!").arg(action));
+    const QString busy = db.scalarText(
+        QStringLiteral("SELECT COUNT(*) FROM JY_YW0000 WHERE YJDJH0 = ? AND (JGZT00 <> '0' OR COALESCE(TXM000, '') <> '')"), { o.order });
+    if (busy != u"0")
+        throw DbError::application(QStringLiteral("该申请单已经采集或执行，不能%1!").arg(action));
+}
+
+// The fee of `quantity` of the order's item taken back: one negative line at the order's price.
+void reverseFee(Database &db, const OrderRow &o, double quantity, qint64 staff)
+{
+    if (quantity > 0)
+        writeFee(db, o, o.item, -quantity, o.price, staff);
+}
+
+bool isWrittenOff(Database &db, qint64 order)
+{
+    return db.firstRow(QStringLiteral("SELECT 1 FROM YJ_YW0000 WHERE CXDJH0 = ? LIMIT 1"), { order }).has_value();
+}
+
+} // namespace
+
 qint64 SP_YS_JYSQWH(Database &db, const RequestOrder &r)
 {
-    const auto item = db.firstRow(QStringLiteral("SELECT ZLXMID, ZLXMJC, COALESCE(DJ0000, 0) AS DJ0000, DW0000, BBID00 FROM BM_ZLZD00 "
-                                                 "WHERE ZLXMID = ?"),
-        { r.pzlxmid });
+    const QString flag = r.POPFLAG.trimmed().isEmpty() ? (r.pyjdjh0 > 0 ? QStringLiteral("1") : QStringLiteral("2")) : r.POPFLAG.trimmed();
+    if (flag == u"3") {
+        const OrderRow o = readOrder(db, r.pyjdjh0);
+        checkOpen(db, o, QStringLiteral("删除"));
+        db.exec(QStringLiteral("DELETE FROM JY_YW0000 WHERE YJDJH0 = ?"), { o.order });
+        db.exec(QStringLiteral("DELETE FROM YJ_YWMX00 WHERE YJDJH0 = ?"), { o.order });
+        db.exec(QStringLiteral("DELETE FROM YJ_YW0000 WHERE YJDJH0 = ?"), { o.order });
+        return o.order;
+    }
+    if (flag != u"1" && flag != u"2")
+        throw DbError::application(QStringLiteral("操作标志(%1)不正确!").arg(flag));
+    const auto item = readItem(db, r.pzlxmid);
     if (!item)
         throw DbError::application(QStringLiteral("诊疗项目(%1)不存在!").arg(r.pzlxmid));
     if (r.psl0000 <= 0)
         throw DbError::application(QStringLiteral("数量必须大于0!"));
-    const double price = item->number(QStringLiteral("DJ0000"));
-    const double amount = std::round(price * r.psl0000 * 100) / 100;
+    const double amount = std::round(item->price * r.psl0000 * 100) / 100;
     const QString urgent = r.pjzbz00 == u"Y" ? QStringLiteral("Y") : QStringLiteral("N");
-    const QString date = db.serverDate();
-    const QString time = db.serverTime();
+    const QString specimen = r.Pbbid00.trimmed().isEmpty() ? item->specimen : r.Pbbid00.trimmed();
+    const QVariant remark = r.PBZ0000.trimmed().isEmpty() ? QVariant() : QVariant(r.PBZ0000.trimmed().left(200));
+    const QVariant diagnosisText = r.Pzdmc00.trimmed().isEmpty() ? QVariant() : QVariant(r.Pzdmc00.trimmed().left(100));
+    const QString enteredBy = db.scalarText(QStringLiteral("SELECT ZWXM00 FROM BM_YGBM00 WHERE YGBH00 = ?"), { r.Pczy000 }, QString());
 
-    if (r.pyjdjh0 > 0) {
+    if (flag == u"1") {
         const OrderRow o = readOrder(db, r.pyjdjh0);
-        const QString busy
-            = db.scalarText(QStringLiteral("SELECT COUNT(*) FROM JY_YW0000 WHERE YJDJH0 = ? AND JGZT00 <> '0'"), { o.order });
-        if (o.executed > 0 || busy != u"0")
-            throw DbError::application(QStringLiteral("该申请单已经采集或执行，不能修改!"));
-        db.exec(QStringLiteral("UPDATE YJ_YW0000 SET ZLXMID = ?, SL0000 = ?, DJ0000 = ?, ZJE000 = ?, JZBZ00 = ?, ZDID00 = ?, "
-                               "YJKSBH = ? WHERE YJDJH0 = ?"),
-            { r.pzlxmid, r.psl0000, price, amount, urgent, r.Pzdid00, r.pyjksbh, o.order });
-        db.exec(QStringLiteral("UPDATE YJ_YWMX00 SET ZLXMID = ?, XMMC00 = ?, SL0000 = ? WHERE YJDJH0 = ?"),
-            { r.pzlxmid, item->text(QStringLiteral("ZLXMJC")), r.psl0000, o.order });
-        db.exec(QStringLiteral("UPDATE JY_YW0000 SET ZLXMID = ?, YXBZ00 = ?, ZDID00 = ?, BBID00 = ?, SFTJ00 = ? WHERE YJDJH0 = ?"),
-            { r.pzlxmid, urgent, r.Pzdid00.left(10), item->text(QStringLiteral("BBID00")),
-                r.ptzbz00 == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"), o.order });
+        checkOpen(db, o, QStringLiteral("修改"));
+        const auto when = db.firstRow(QStringLiteral("SELECT KDRQ00, KDSJ00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { o.order });
+        db.exec(QStringLiteral("UPDATE YJ_YW0000 SET ZLXMID = ?, SL0000 = ?, DW0000 = ?, DJ0000 = ?, ZJE000 = ?, JZBZ00 = ?, ZDID00 = ?, "
+                               "ZDMC00 = ?, YJKSBH = ?, KDYS00 = ?, KDKSBH = ?, BBID00 = ?, BZ0000 = ? WHERE YJDJH0 = ?"),
+            { r.pzlxmid, r.psl0000, item->unit, item->price, amount, urgent, r.Pzdid00, diagnosisText, r.pyjksbh, r.pkdys00, r.pkdksbh,
+                specimen.isEmpty() ? QVariant() : QVariant(specimen), remark, o.order });
+        db.exec(QStringLiteral("DELETE FROM JY_YW0000 WHERE YJDJH0 = ?"), { o.order });
+        db.exec(QStringLiteral("DELETE FROM YJ_YWMX00 WHERE YJDJH0 = ?"), { o.order });
+        RequestOrder changed = r;
+        changed.pmzzybz = o.patientType;
+        writeLinesAndRequests(db, o.order, changed, *item, readVisit(db, o.patientType == u"1", o.visit),
+            when->text(QStringLiteral("KDRQ00")), when->text(QStringLiteral("KDSJ00")));
         return o.order;
     }
 
-    const bool inpatient = r.pmzzybz == u"1";
-    const auto visit = inpatient
-        ? db.firstRow(QStringLiteral("SELECT ZYID00 AS ID, ZYH000 AS NUMBER, BRID00, XM0000, XB0000, CSRQ00, DQBQ00 AS WARD, "
-                                     "RYCWH0 AS BED FROM ZY_BRXXB0 WHERE ZYID00 = ?"),
-            { r.pghid00 })
-        : db.firstRow(QStringLiteral("SELECT GHID00 AS ID, GHH000 AS NUMBER, BRID00, XM0000, XB0000, CSRQ00, NULL AS WARD, NULL AS BED "
-                                     "FROM SF_BRXXB0 WHERE GHID00 = ?"),
-            { r.pghid00 });
-    if (!visit)
-        throw DbError::application(inpatient ? QStringLiteral("病人住院信息(%1)不存在!").arg(r.pghid00)
-                                             : QStringLiteral("病人挂号信息(%1)不存在!").arg(r.pghid00));
+    const QString date = db.serverDate();
+    const QString time = db.serverTime();
+    const Visit visit = readVisit(db, r.pmzzybz == u"1", r.pghid00);
     const qint64 order = db.nextval(QStringLiteral("SQ_YJ_YW0000_YJDJH0"));
-    const QVariant ward = inpatient ? visit->value(QStringLiteral("WARD")) : QVariant();
     db.exec(QStringLiteral("INSERT INTO YJ_YW0000 (YJDJH0, YJFZH0, BRID00, ZYGHID, ZYHGHH, MZZYBZ, BRXM00, XB0000, CSRQ00, ZLXMID, "
                            "SL0000, ZXSL00, DW0000, DJ0000, ZJE000, XMZT00, YJKSBH, KDYS00, KDKSBH, KDBQ00, KDRQ00, KDSJ00, ZDID00, "
-                           "JZBZ00, BBID00) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { order, order, visit->integer(QStringLiteral("BRID00")), r.pghid00, visit->text(QStringLiteral("NUMBER")), r.pmzzybz,
-            visit->text(QStringLiteral("XM0000")), visit->text(QStringLiteral("XB0000")), visit->text(QStringLiteral("CSRQ00")), r.pzlxmid,
-            r.psl0000, item->text(QStringLiteral("DW0000")), price, amount, r.pyjksbh, r.pkdys00, r.pkdksbh, ward, date, time, r.Pzdid00,
-            urgent, item->text(QStringLiteral("BBID00")) });
-    db.exec(QStringLiteral("INSERT INTO YJ_YWMX00 (ID0000, YJDJH0, ZLXMID, XMMC00, SL0000) VALUES (?, ?, ?, ?, ?)"),
-        { db.nextval(QStringLiteral("SQ_YJ_YWMX00_ID0000")), order, r.pzlxmid, item->text(QStringLiteral("ZLXMJC")), r.psl0000 });
-    db.exec(QStringLiteral("INSERT INTO JY_YW0000 (JYYWID, YJDJH0, YJFZH0, ZLXMID, BRID00, BRXM00, XB0000, CSRQ00, CH0000, MZZYBZ, "
-                           "ZYGHID, ZYHGHH, SFTJ00, SQRQ00, SQSJ00, SQKS00, SQBQ00, SQYS00, ZDID00, LRY000, SFBZ00, BBID00, JGZT00, "
-                           "YXBZ00) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0', ?, '0', ?)"),
-        { db.nextval(QStringLiteral("SEQ_JY_YW0000_LSID00")), order, order, r.pzlxmid, visit->integer(QStringLiteral("BRID00")),
-            visit->text(QStringLiteral("XM0000")), visit->text(QStringLiteral("XB0000")).left(1), visit->text(QStringLiteral("CSRQ00")),
-            inpatient ? visit->value(QStringLiteral("BED")) : QVariant(), r.pmzzybz, r.pghid00, visit->text(QStringLiteral("NUMBER")),
-            r.ptzbz00 == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"), date, time, r.pkdksbh, ward, r.pkdys00, r.Pzdid00.left(10),
-            r.Pczy000, item->text(QStringLiteral("BBID00")), urgent });
+                           "ZDMC00, JZBZ00, BBID00, BZ0000, LRXM00) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        { order, order, visit.patient, visit.id, visit.number, r.pmzzybz, visit.name, visit.sex, visit.birth, r.pzlxmid, r.psl0000,
+            item->unit, item->price, amount, r.pyjksbh, r.pkdys00, r.pkdksbh, visit.ward, date, time, r.Pzdid00, diagnosisText, urgent,
+            specimen.isEmpty() ? QVariant() : QVariant(specimen), remark, enteredBy.isEmpty() ? QVariant() : QVariant(enteredBy) });
+    writeLinesAndRequests(db, order, r, *item, visit, date, time);
     return order;
+}
+
+void SP_YJ_CXCX00(Database &db, qint64 PYJDJH0, qint64 PCZY000, qint64 PCZYKS0)
+{
+    Q_UNUSED(PCZYKS0);
+    const OrderRow o = readOrder(db, PYJDJH0);
+    if (o.reverses > 0 || o.writtenOff > 0 || isWrittenOff(db, o.order))
+        throw DbError::application(QStringLiteral("该项目已冲销，不能撤消执行!"));
+    if (o.executed <= 0)
+        throw DbError::application(QStringLiteral("该项目未执行，不能撤消!"));
+    const QString collected = db.scalarText(
+        QStringLiteral("SELECT COUNT(*) FROM JY_YW0000 WHERE YJDJH0 = ? AND (JGZT00 NOT IN ('0', '3', '7') OR COALESCE(TXM000, '') <> '')"),
+        { o.order });
+    if (collected != u"0")
+        throw DbError::application(QStringLiteral("该项目标本已采集，不能撤消执行!"));
+    reverseFee(db, o, o.executed, PCZY000);
+    db.exec(QStringLiteral("UPDATE YJ_YW0000 SET ZXSL00 = 0, XMZT00 = '0', ZXR000 = NULL, ZXRQ00 = NULL, ZXSJ00 = NULL WHERE YJDJH0 = ?"),
+        { o.order });
+    db.exec(QStringLiteral("UPDATE JY_YW0000 SET SFBZ00 = '0' WHERE YJDJH0 = ? AND SFBZ00 = '2'"), { o.order });
+}
+
+qint64 SP_YJ_YWCX(Database &db, qint64 PYJDJH0, qint64 PCZY000, qint64 PCZYKS0)
+{
+    const OrderRow o = readOrder(db, PYJDJH0);
+    if (o.reverses > 0)
+        throw DbError::application(QStringLiteral("冲销单据不能再冲销!"));
+    if (o.writtenOff > 0 || isWrittenOff(db, o.order))
+        throw DbError::application(QStringLiteral("该项目已冲销!"));
+    if (o.executed <= 0)
+        throw DbError::application(QStringLiteral("该项目未执行，不能冲销!"));
+    const qint64 reversal = db.nextval(QStringLiteral("SQ_YJ_YW0000_YJDJH0"));
+    const QString date = db.serverDate();
+    const QString time = db.serverTime();
+    const double amount = std::round(o.executed * o.price * 100) / 100;
+    db.exec(QStringLiteral("INSERT INTO YJ_YW0000 (YJDJH0, YJFZH0, CXDJH0, SL0000, ZXSL00, ZJE000, XMZT00, ZXR000, ZXRQ00, ZXSJ00, KDRQ00, "
+                           "KDSJ00, BRID00, ZYGHID, ZYHGHH, MZZYBZ, BRXM00, XB0000, CSRQ00, YEXM00, ZLXMID, DW0000, DJ0000, YJKSBH, "
+                           "KDYS00, KDKSBH, KDBQ00, YSSZKS, ZDID00, ZDMC00, JZBZ00, BBID00, SFDJH0, YZCFID, LRXM00) "
+                           "SELECT ?, ?, YJDJH0, ?, ?, ?, XMZT00, ?, ?, ?, ?, ?, BRID00, ZYGHID, ZYHGHH, MZZYBZ, BRXM00, XB0000, CSRQ00, "
+                           "YEXM00, ZLXMID, DW0000, DJ0000, COALESCE(YJKSBH, ?), KDYS00, KDKSBH, KDBQ00, YSSZKS, ZDID00, ZDMC00, "
+                           "JZBZ00, BBID00, SFDJH0, YZCFID, LRXM00 FROM YJ_YW0000 WHERE YJDJH0 = ?"),
+        { reversal, reversal, -o.executed, -o.executed, -amount, PCZY000, date, time, date, time, PCZYKS0, o.order });
+    reverseFee(db, o, o.executed, PCZY000);
+    return reversal;
 }
 
 } // namespace lis::procs

@@ -12,6 +12,8 @@ void addSpecimenTables(Migration &m); // JY_: barcodes, sign-in, pickup, queue
 void addViews(Migration &m);
 // The printed lists of specimen sign-in (sign-in list, work sheet, report receipts, requests).
 void addSignInListViews(Migration &m);
+// The views of request entry (order list, sub-items, item look-ups, executing departments).
+void addRequestEntryViews(Migration &m);
 // The request view VW_JY_YW0000 over the request table as the schema has it at the step.
 enum class RequestViewAge { FirstRelease, Functions };
 ViewDef requestView(const TableDef &request, RequestViewAge age);

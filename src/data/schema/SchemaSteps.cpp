@@ -301,6 +301,27 @@ Migration signInListViews()
     return m;
 }
 
+// Request entry: the order's remark and diagnosis text, items that the user's own department
+// executes (DLKSZX), the insurance catalogue of the items, the executing-department rules, and the
+// views of the entry window; the order list of a patient's number from its index.
+Migration requestEntry()
+{
+    Migration m;
+    m.description = QStringLiteral("request entry: order remark, insurance catalogue, executing departments, entry views");
+    m.addedColumns.push_back({ QStringLiteral("YJ_YW0000"), ColumnDef { QStringLiteral("BZ0000"), ColumnType::Text, 200, false, {} } });
+    m.addedColumns.push_back({ QStringLiteral("YJ_YW0000"), ColumnDef { QStringLiteral("ZDMC00"), ColumnType::Text, 100, false, {} } });
+    m.addedColumns.push_back(
+        { QStringLiteral("BM_ZLZD00"), ColumnDef { QStringLiteral("DLKSZX"), ColumnType::Text, 1, false, QStringLiteral("'N'") } });
+    m.tables.push_back(table(QStringLiteral("BM_YBXMDY"),
+        QStringLiteral("ZLXMID I!, YBZXLB T20!, YBBRLB T20!='', FBBH00 I!, YBBM00 T30, ZFBL00 N"),
+        QStringLiteral("ZLXMID, YBZXLB, YBBRLB, FBBH00")));
+    m.tables.push_back(table(QStringLiteral("YJ_YJJSKS"), QStringLiteral("SQXMKS I!, ZLXMID I!, BMBH00 I!"), QStringLiteral("SQXMKS, ZLXMID")));
+    m.tables.push_back(table(QStringLiteral("YJ_YJZXKS"), QStringLiteral("ZLXMID I!, BMBH00 I!, XH0000 I=0"), QStringLiteral("ZLXMID, BMBH00")));
+    m.indexes.push_back(index(QStringLiteral("IX_YJ_YW0000_ZYHGHH"), QStringLiteral("YJ_YW0000"), QStringLiteral("ZYHGHH, KDRQ00")));
+    schema::addRequestEntryViews(m);
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -326,6 +347,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(reportItemUseCode());
     steps.push_back(signInViews());
     steps.push_back(signInListViews());
+    steps.push_back(requestEntry());
     return steps;
 }
 

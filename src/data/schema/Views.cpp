@@ -291,4 +291,60 @@ void addViews(Migration &m)
                        "s.ZWXM00 AS FBRXM0\nFROM HT_XTTSXX n LEFT JOIN BM_YGBM00 s ON s.YGBH00 = n.FBR000") });
 }
 
+// Request entry's views. The order list (VW_JY_JYSQXM) names the item, the state, the doctors and
+// the departments of each order; the diagnosis text is the catalogue's, else the one kept on the
+// order. Sub-items (VW_YS_YWMXXM) are the items whose SJXMBH names the combined item's ZLXMBH. The
+// item look-ups offer the valid items (VW_YS_FBFYYZ for self-paying patients), and for insured
+// patients (VW_YS_YBFYYZ) each item once per insurance rule of BM_YBXMDY, with YBKEY0 "kind|class|
+// fee class" for a filter of equal values; an item outside the insurance catalogue (SFSFXM 'N') has
+// the key "*" and is offered to every insured patient. The executing department comes from the
+// rules of YJ_YJJSKS (by requesting department and item) and YJ_YJZXKS (by item, in XH0000 order).
+void addRequestEntryViews(Migration &m)
+{
+    QString orders = QStringLiteral(
+        "SELECT o.YJDJH0, o.YJFZH0, o.BRID00, o.ZYGHID, o.ZYHGHH, o.MZZYBZ, o.BRXM00, o.XB0000, o.CSRQ00, o.YEXM00, o.ZLXMID, "
+        "zl.ZLXMJC, o.SL0000, o.ZXSL00, o.DW0000, o.DJ0000, o.ZJE000, o.YJKSBH, zk.BMMC00 AS YJKSMC,\n"
+        "  CASE o.XMZT00 WHEN '0' THEN '已开单' WHEN '1' THEN '未收费' WHEN '2' THEN '已收费' WHEN '3' THEN '已执行' "
+        "WHEN '4' THEN '已执行' WHEN '5' THEN '已预约' ELSE '' END AS XMZTMC,\n"
+        "  o.KDYS00, ys.ZWXM00 AS KDYSXM, o.KDKSBH, kd.BMMC00 AS KDKSMC, o.YSSZKS, o.KDRQ00, o.KDSJ00, o.LRXM00, o.JZBZ00, o.FBZXBZ, "
+        "o.BWMC00, o.APRXM0, o.APRQ00, o.APSJ00, o.JGLR00, o.ZXR000, zxr.ZWXM00 AS ZXRXM0, o.ZXRQ00, o.ZXSJ00, o.ZDID00,\n"
+        "  COALESCE(icd.JBMC00, o.ZDMC00) AS ZDMC00, o.JGBGRQ, o.JGBGYS, bgr.ZWXM00 AS BGYSXM, o.XMZT00, o.SFDJH0, o.YZCFID, "
+        "o.YPNM00, o.DCBZ00, o.CXDJH0, o.BBID00, bb.BBMC00, o.BZ0000\n"
+        "FROM YJ_YW0000 o\n"
+        "LEFT JOIN BM_ZLZD00 zl ON zl.ZLXMID = o.ZLXMID\n"
+        "LEFT JOIN BM_BMBM00 zk ON zk.BMBH00 = o.YJKSBH\n"
+        "LEFT JOIN BM_BMBM00 kd ON kd.BMBH00 = o.KDKSBH\n"
+        "LEFT JOIN XT_ICD900 icd ON icd.ICD900 = o.ZDID00\n"
+        "LEFT JOIN BM_BBZD00 bb ON bb.BBID00 = o.BBID00\n");
+    orders += staffName("ys") + QStringLiteral("o.KDYS00\n");
+    orders += staffName("zxr") + QStringLiteral("o.ZXR000\n");
+    orders += staffName("bgr") + QStringLiteral("o.JGBGYS");
+    m.views.push_back({ QStringLiteral("VW_JY_JYSQXM"), orders });
+
+    m.views.push_back({ QStringLiteral("VW_YS_YWMXXM"),
+        QStringLiteral("SELECT s.ZLXMID AS ZXMID0, p.ZLXMID AS SJXMID, s.ZLXMJC, s.DW0000 AS JGDW00, s.BBID00, s.ZYZBID, "
+                       "COALESCE(p.LBBZ00, 'N') AS SJLBBZ\n"
+                       "FROM BM_ZLZD00 s JOIN BM_ZLZD00 p ON p.ZLXMBH = s.SJXMBH AND p.ZLXMID <> s.ZLXMID\n"
+                       "WHERE COALESCE(s.YXBZ00, 'Y') = 'Y'") });
+
+    const QString itemColumns = QStringLiteral("z.ZLXMID, z.ZLXMBH, z.ZLXMJC, z.ZLXMMC, z.LBBH00, COALESCE(z.DJ0000, 0) AS DJ0000, "
+                                               "z.DW0000, z.BBID00, z.PYSM00, z.WBSM00");
+    m.views.push_back({ QStringLiteral("VW_YS_FBFYYZ"),
+        QStringLiteral("SELECT ") + itemColumns + QStringLiteral("\nFROM BM_ZLZD00 z WHERE COALESCE(z.YXBZ00, 'Y') = 'Y'") });
+    m.views.push_back({ QStringLiteral("VW_YS_YBFYYZ"),
+        QStringLiteral("SELECT ") + itemColumns
+            + QStringLiteral(", y.YBZXLB, y.YBBRLB, y.FBBH00, y.YBBM00, y.ZFBL00,\n"
+                             "  CASE WHEN y.ZLXMID IS NULL THEN 'N' ELSE 'Y' END AS SFSFXM,\n"
+                             "  CASE WHEN y.ZLXMID IS NULL THEN '*' ELSE COALESCE(y.YBZXLB, '') || '|' || COALESCE(y.YBBRLB, '') || '|' "
+                             "|| COALESCE(CAST(y.FBBH00 AS VARCHAR(20)), '') END AS YBKEY0\n"
+                             "FROM BM_ZLZD00 z LEFT JOIN BM_YBXMDY y ON y.ZLXMID = z.ZLXMID WHERE COALESCE(z.YXBZ00, 'Y') = 'Y'") });
+
+    m.views.push_back({ QStringLiteral("VW_YS_YJJSKS"),
+        QStringLiteral("SELECT r.SQXMKS, r.ZLXMID, r.BMBH00, d.BMMC00\n"
+                       "FROM YJ_YJJSKS r LEFT JOIN BM_BMBM00 d ON d.BMBH00 = r.BMBH00") });
+    m.views.push_back({ QStringLiteral("VW_YS_YJZXKS"),
+        QStringLiteral("SELECT r.ZLXMID, r.BMBH00, COALESCE(r.XH0000, 0) AS XH0000, d.BMMC00\n"
+                       "FROM YJ_YJZXKS r LEFT JOIN BM_BMBM00 d ON d.BMBH00 = r.BMBH00") });
+}
+
 } // namespace lis::schema

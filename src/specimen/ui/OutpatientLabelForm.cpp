@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "printing/LabelPrinting.h"
 #include "specimen/SpecimenTexts.h"
+#include "specimen/ui/PatientHeaderBox.h"
 #include "specimen/ui/PreviewPrintSink.h"
 
 #include <QDateEdit>
@@ -167,23 +168,8 @@ LabelLibrary &OutpatientLabelForm::library()
 
 QWidget *OutpatientLabelForm::buildPatientBox()
 {
-    auto *box = new QGroupBox(w::patientBox(), this);
-    auto *g = new QGridLayout(box);
-    const QString captions[]
-        = { w::name(), w::sex(), w::age(), w::recordNo(), w::feeClass(), w::department(), w::balance(), w::diagnosis() };
-    int i = 0;
-    for (const QString &c : captions) {
-        auto *value = new QLabel(box);
-        value->setMinimumWidth(90);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        const int row = i / 4, col = (i % 4) * 2;
-        g->addWidget(new QLabel(c + QStringLiteral("："), box), row, col, Qt::AlignRight);
-        g->addWidget(value, row, col + 1);
-        m_header.emplace_back(c, value);
-        ++i;
-    }
-    g->setColumnStretch(7, 1);
-    return box;
+    return newPatientHeaderBox(w::patientBox(),
+        { w::name(), w::sex(), w::age(), w::recordNo(), w::feeClass(), w::department(), w::balance(), w::diagnosis() }, m_header, this);
 }
 
 QWidget *OutpatientLabelForm::buildRight()

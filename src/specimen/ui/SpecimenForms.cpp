@@ -11,6 +11,7 @@
 #include "specimen/ui/SignInQueryForm.h"
 #include "specimen/ui/OutpatientLabelForm.h"
 #include "specimen/ui/SignInListForm.h"
+#include "specimen/ui/RequestEntryForm.h"
 
 namespace lis {
 
@@ -56,6 +57,16 @@ void registerSpecimen(Registry &registry)
     registry.addForm(forms::signInListPrinting(), [](const FormContext &c, QWidget *parent) -> QWidget * {
         return new specimen::SignInListForm(baseFormContext(c), parent);
     });
+    // "检验单申请", the order maintenance window and the health-check registration form: one entry
+    // window under three captions (the registration opens on the 体检人员 dialog).
+    const auto entry = [&registry](const QString &name, specimen::RequestEntryForm::Mode mode) {
+        registry.addForm(name, [name, mode](const FormContext &c, QWidget *parent) -> QWidget * {
+            return new specimen::RequestEntryForm(name, mode, baseFormContext(c), c.params, parent);
+        });
+    };
+    entry(forms::requestEntry(), specimen::RequestEntryForm::Mode::RequestEntry);
+    entry(forms::orderMaintenance(), specimen::RequestEntryForm::Mode::OrderMaintenance);
+    entry(forms::healthCheckRegistration(), specimen::RequestEntryForm::Mode::HealthCheck);
     // "条形码类别定义": changing categories and their items needs the module right of its menu entry.
     registry.addForm(forms::barcodeCategories(), [](const FormContext &c, QWidget *parent) -> QWidget * {
         const ShellState *shell = &c.shell;
