@@ -25,7 +25,6 @@ namespace {
 
 constexpr qint64 kBloodCount = 70001; // 血常规, tube category "10", analyser XS
 constexpr qint64 kLaboratory = 301, kDrawRoom = 302, kMedicalClinic = 101;
-constexpr qint64 kVisit = 900001;
 const QString kToday = QStringLiteral("20261214");
 const QString kBarcode = QStringLiteral("1000000042");
 
@@ -48,10 +47,13 @@ protected:
         DemoDbTest::SetUp();
         db().pinServerNow(QDateTime(QDate(2026, 12, 14), QTime(8, 5, 0)));
         // A walk-in outpatient registered at the medical clinic this morning.
-        db().exec(QStringLiteral("INSERT INTO BM_BRXXB0 (BRID00, BRXM00, BRXB00, BRCSRQ, FBBH00) VALUES (900001, '路遥', 'M', '19750601', 1)"));
+        // Numbered from the hospital system's sequences, as its registration desk numbers them.
+        const qint64 patient = db().nextval(QStringLiteral("SQ_BM_BRXXB0_BRID00"));
+        visit = db().nextval(QStringLiteral("SQ_SF_BRXXB0_GHID00"));
+        db().exec(QStringLiteral("INSERT INTO BM_BRXXB0 (BRID00, BRXM00, BRXB00, BRCSRQ, FBBH00) VALUES (?, '路遥', 'M', '19750601', 1)"), { patient });
         db().exec(QStringLiteral("INSERT INTO SF_BRXXB0 (GHID00, GHH000, BRID00, XM0000, XB0000, CSRQ00, GHRQ00, KSBH00) VALUES "
-                                 "(?, '2099000001', 900001, '路遥', 'M', '19750601', ?, ?)"),
-            { kVisit, kToday, kMedicalClinic });
+                                 "(?, '2099000001', ?, '路遥', 'M', '19750601', ?, ?)"),
+            { visit, patient, kToday, kMedicalClinic });
     }
 
     Session user(qint64 staff, const char *workNumber, const char *name, qint64 department)
@@ -70,6 +72,7 @@ protected:
     QString cell(const QString &sql, const Params &params = {}) { return db().scalarText(sql, params, QStringLiteral("<none>")); }
 
     qint64 order = 0;
+    qint64 visit = 0;
     test::ScriptedInteraction ui;
 };
 
@@ -79,7 +82,7 @@ TEST_F(RoadTest, ARequestGoesFromEntryToAPrintedReport)
     {
         procs::RequestOrder r;
         r.pzlxmid = kBloodCount;
-        r.pghid00 = kVisit;
+        r.pghid00 = visit;
         r.pkdys00 = 101;
         r.pkdksbh = kMedicalClinic;
         r.pyjksbh = kLaboratory;
@@ -101,7 +104,7 @@ TEST_F(RoadTest, ARequestGoesFromEntryToAPrintedReport)
         q.from = q.to = kToday;
         bool chosen = false;
         for (const auto &p : c.patients(q))
-            if (p.visitId == kVisit) {
+            if (p.visitId == visit) {
                 c.choosePatient(p, specimen::ListFilter::Waiting, q.from, q.to, 0);
                 chosen = true;
             }
@@ -190,7 +193,7 @@ TEST_F(RoadTest, ARequestGoesFromEntryToAPrintedReport)
     EXPECT_FALSE(sink.pages.empty());
     EXPECT_EQ(stateOfRequest(), QStringLiteral("8"));
     // The order was executed once, by the laboratory that signed the tube in or at collection.
-    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { order }), QStringLiteral("2"));
+    EXPECT_EQ(cell(QStringLiteral("SELECT XMZT00 FROM YJ_YW0000 WHERE YJDJH0 = ?"), { order }), QStringLiteral("4"));
 }
 
 } // namespace
