@@ -94,16 +94,6 @@ std::vector<TubeSummary> loadTubeSummaries(Database &db, const std::vector<qint6
 }
 
 // Sends a document to the output; a failure the output explains is shown.
-bool sendToSink(const PrintEnvironment &env, const PrintDocument &doc)
-{
-    QString error;
-    if (env.sink.print(doc, &error))
-        return true;
-    if (!error.isEmpty())
-        env.ui.error(error);
-    return false;
-}
-
 // Prints a barcode list (receipt or voucher); a list without a single barcode is not printed.
 bool printList(const PrintEnvironment &env, const std::function<std::unique_ptr<ListDocument>()> &make)
 {

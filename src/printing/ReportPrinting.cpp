@@ -297,4 +297,14 @@ QString printedHospitalName(Database &db, HospitalNameForm form)
     return full.isEmpty() ? shortName : full;
 }
 
+bool sendToSink(const PrintEnvironment &env, const PrintDocument &doc)
+{
+    QString error;
+    if (env.sink.print(doc, &error))
+        return true;
+    if (!error.isEmpty())
+        env.ui.error(error);
+    return false;
+}
+
 } // namespace lis

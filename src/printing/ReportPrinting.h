@@ -77,6 +77,9 @@ struct PrintEnvironment {
     QString reportsDir; // where layouts are looked for; empty = defaultReportsDir()
 };
 
+// Sends a document out through the environment's sink; a failure the output explains is shown.
+bool sendToSink(const PrintEnvironment &env, const PrintDocument &doc);
+
 // Prints the patient reports of a sample range (the report library's PrintResult): layout from the
 // instrument's BGMC00, output through the sink, and, when the output went through, in one
 // transaction every printed request still in "6" moves to "8" and its print count DYCS00 goes up

@@ -346,21 +346,10 @@ std::optional<ListSheetDocument> SignInLists::sheetDocument(const PrintEnvironme
     }
 }
 
-// Sends a document out; a failure the output explains is shown.
-static bool sendOut(const PrintEnvironment &env, const PrintDocument &doc)
-{
-    QString error;
-    if (env.sink.print(doc, &error))
-        return true;
-    if (!error.isEmpty())
-        env.ui.error(error);
-    return false;
-}
-
 bool SignInLists::printSheet(const PrintEnvironment &env, const SheetQuery &q)
 {
     const auto doc = sheetDocument(env, q);
-    return doc && sendOut(env, *doc);
+    return doc && sendToSink(env, *doc);
 }
 
 bool SignInLists::printSignInList(const PrintEnvironment &env, qint64 ward, bool microbiologyOnly)
@@ -381,7 +370,7 @@ bool SignInLists::printSignInList(const PrintEnvironment &env, qint64 ward, bool
             env, QStringLiteral("JY_JYKBBQS"), signInListFields(), [&] { return signInList(ward, microbiologyOnly); }, fields, &printed);
         // The list goes out with no transaction open; only a list that went out stamps its rows,
         // and only those: rows signed in after it was read wait for the next list.
-        if (!doc || !sendOut(env, *doc))
+        if (!doc || !sendToSink(env, *doc))
             return false;
         const QString stamp = m_db.serverDate() + m_db.serverTime();
         Transaction tx(m_db);
