@@ -142,6 +142,7 @@ TEST_F(WorkbenchEditsTest, HeaderFieldsAreWrittenAsTheyAreLeftAndNumericCellsRef
     editor->paste();
     EXPECT_EQ(editor->text(), QStringLiteral("12.5"));
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor closes and saves after its own key handling
     EXPECT_EQ(form->results()->row(numeric).result, QStringLiteral("12.5"));
 }
 

@@ -116,12 +116,14 @@ TEST_F(WorkbenchWindowTest, AScannedTubeIsNumberedShownAndItsResultsTypedWithThe
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("a99"));
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor closes and saves after its own key handling
     const QString stored
         = db().scalarText(QStringLiteral("SELECT JYJG00 FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
             { form->currentDate(), expected, item }, QString());
     // A numeric cell drops the letter as it is typed.
     EXPECT_EQ(stored, numeric ? QStringLiteral("999") : QStringLiteral("9a99"));
     EXPECT_EQ(form->results()->index(firstRow, ResultRowsModel::Result).data().toString(), stored);
+    // Exactly one row on.
     if (form->results()->rowCount() > firstRow + 1) {
         EXPECT_EQ(form->resultGrid()->currentIndex().row(), firstRow + 1);
     }

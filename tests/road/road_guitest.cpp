@@ -139,13 +139,19 @@ TEST_F(RoadWindowTest, CollectedSignedInNumberedTypedReviewedAndPrintedThroughTh
         EXPECT_EQ(form->headerValue(QStringLiteral("TXM000")), barcode);
         EXPECT_EQ(state(), QStringLiteral("4"));
         ASSERT_GT(form->results()->rowCount(), 3);
+        // Three results typed in a run: each Enter saves and moves one item on.
+        const int first = form->resultGrid()->currentIndex().row();
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(form->resultGrid()->hasFocus());
             QTest::keyClick(form->resultGrid(), Qt::Key_5);
             QWidget *editor = QApplication::focusWidget();
             ASSERT_NE(editor, nullptr);
             QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
         }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(form->results()->index(first + i, results::ResultRowsModel::Result).data().toString(), QStringLiteral("5")) << i;
+        EXPECT_EQ(form->resultGrid()->currentIndex().row(), first + 3);
         EXPECT_EQ(db().scalarText(QStringLiteral("SELECT COUNT(*) FROM JY_JYJG00_TEMP WHERE YBH000 = ? AND JYJG00 = '5'"), { sample }),
             QStringLiteral("3"));
     }

@@ -554,6 +554,11 @@ bool WorkbenchForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_resultView && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Enter typed in a result's editor comes on here after the editor: the delegate saves
+            // the result and moves on when the editor closes, so it must not move a second time.
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && focus != m_resultView && m_resultView->isAncestorOf(focus))
+                return true;
             const QModelIndex current = m_resultView->currentIndex();
             if (current.isValid() && current.row() + 1 < m_results->rowCount())
                 m_resultView->setCurrentIndex(m_results->index(current.row() + 1, ResultRowsModel::Result));
