@@ -2,13 +2,13 @@
 #include "printing/PrintingTexts.h"
 
 #include "printing/ReportPrinting.h"
+#include "ui/ui/PrintPreview.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -78,18 +78,11 @@ QString OutputDialog::printerName() const
     return m_target->currentData().toString();
 }
 
-bool PreviewSink::print(const PrintDocument &doc, QString *)
+bool PreviewSink::print(const PrintDocument &doc, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(doc.pageLayout());
-    QPrintPreviewDialog preview(&printer, m_parent);
-    preview.setWindowTitle(printing::texts::output::previewCaption(doc.title()));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&doc](QPrinter *p) {
-        QString ignored;
-        paintDocument(doc, *p, &ignored);
-    });
     // Only a preview that was printed from counts as printed.
-    return preview.exec() == QDialog::Accepted;
+    return previewAndPrint(m_parent, doc.pageLayout(), printing::texts::output::previewCaption(doc.title()),
+        [&doc](QPrinter &p, QString *fault) { return paintDocument(doc, p, fault); }, error);
 }
 
 bool DialogSink::print(const PrintDocument &doc, QString *error)

@@ -1,39 +1,28 @@
 #include "specimen/ui/PreviewPrintSink.h"
 
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include "ui/ui/PrintPreview.h"
+
 #include <QPrinter>
 
 namespace lis::specimen {
 
+namespace {
+
+PrinterPainter painterOf(const PrintDocument &doc)
+{
+    return [&doc](QPrinter &p, QString *error) { return paintDocument(doc, p, error); };
+}
+
+} // namespace
+
 bool PreviewPrintSink::print(const PrintDocument &doc, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(doc.pageLayout());
-    printer.setDocName(doc.title());
-    QPrintPreviewDialog dialog(&printer, m_parent);
-    dialog.setWindowTitle(doc.title());
-    QString fault;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *p) { paintDocument(doc, *p, &fault); });
-    const bool printed = dialog.exec() == QDialog::Accepted && fault.isEmpty();
-    if (error)
-        *error = fault;
-    return printed;
+    return previewAndPrint(m_parent, doc.pageLayout(), doc.title(), painterOf(doc), error);
 }
 
 bool PrinterDialogSink::print(const PrintDocument &doc, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(doc.pageLayout());
-    printer.setDocName(doc.title());
-    QPrintDialog dialog(&printer, m_parent);
-    dialog.setWindowTitle(doc.title());
-    if (dialog.exec() != QDialog::Accepted) {
-        if (error)
-            error->clear();
-        return false;
-    }
-    return paintDocument(doc, printer, error);
+    return printThroughDialog(m_parent, doc.pageLayout(), doc.title(), painterOf(doc), error);
 }
 
 } // namespace lis::specimen
