@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     // Window tests need a QApplication; the offscreen platform is set by ctest.
@@ -21,5 +23,11 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // The PostgreSQL run of a test binary needs the test cluster: say so once and stop, rather than
+    // let every fixture fail on a database it never opened.
+    if (qEnvironmentVariable("LIS_TEST_ENGINE") == u"postgres" && qEnvironmentVariableIsEmpty("LIS_TEST_PG_URL")) {
+        fprintf(stderr, "LIS_TEST_PG_URL is not set: the PostgreSQL tests need the test cluster (scripts/test.sh starts one)\n");
+        return 2;
+    }
     return RUN_ALL_TESTS();
 }
