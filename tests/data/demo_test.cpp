@@ -4,6 +4,7 @@
 #include "data/Migrations.h"
 #include "data/demo/DemoCatalog.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <sodium.h>
 
@@ -31,6 +32,42 @@ void loadDemo(Database &db, const QDateTime &now)
     db.pinServerNow(now);
     migrate(db);
     demo::seed(db, { QString::fromLatin1(DbTest::kDemoPassword) });
+}
+
+// Every column of the rows the road writer makes (the seed's hand-made patients and generated days),
+// in key order, each value written in its column's kind so that both engines give the same text.
+QString roadDigest(Database &db)
+{
+    const SchemaModel model = schemaModel();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const std::pair<const char *, const char *> tables[] = { { "BM_BRXXB0", "BRID00" }, { "SF_BRXXB0", "GHID00" },
+        { "ZY_BRXXB0", "ZYID00" }, { "YJ_YW0000", "YJDJH0" }, { "JY_YW0000", "JYYWID" }, { "JY_JYJG00_TEMP", "JYYWID, BGXMID" },
+        { "JY_JYJG00", "JGID00" } };
+    for (const auto &[name, key] : tables) {
+        const TableDef &table = *model.findTable(QString::fromLatin1(name));
+        QStringList columns;
+        for (const ColumnDef &c : table.columns)
+            columns << c.name;
+        hash.addData(QByteArray(name) + '\n');
+        db.forEach(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(u','), table.name, QString::fromLatin1(key)), {},
+            [&](const Row &r) {
+                QString line;
+                for (int i = 0; i < int(table.columns.size()); ++i) {
+                    const QVariant v = r.value(i);
+                    if (v.isNull())
+                        line += QStringLiteral("\\N");
+                    else if (table.columns[size_t(i)].type == ColumnType::Integer)
+                        line += QString::number(v.toLongLong());
+                    else if (table.columns[size_t(i)].type == ColumnType::Number || table.columns[size_t(i)].type == ColumnType::Real)
+                        line += QString::number(v.toDouble(), 'g', 12);
+                    else
+                        line += v.toString();
+                    line += u'\t';
+                }
+                hash.addData(line.toUtf8() + '\n');
+            });
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 class DemoSeedTest : public DemoDbTest { };
@@ -309,6 +346,20 @@ TEST_F(DemoSeedTest, GenerateIsDeterministicAndCancellable)
     EXPECT_EQ(r.requests, 0);
     EXPECT_EQ(count(db(), QStringLiteral("JY_YW0000")), before);
     EXPECT_TRUE(checkSchema(db()).healthy());
+}
+
+// The generator's rows are fixed by its seed: a change that makes it faster must not change one value.
+// The digest was taken from the generator as it stood before its rows were built faster, and both
+// engines must give it (a deliberate change of the demo laboratory's content changes it too).
+TEST_F(DemoBareTest, GeneratedRowsStayTheSameForTheSameSeedOnBothEngines)
+{
+    loadDemo(db(), QDateTime(QDate(2026, 3, 18), QTime(15, 30, 0)));
+    demo::GenerateOptions options;
+    options.days = 4; // Sunday to the pinned Wednesday: a weekend day, whole days and a day still under way
+    options.requestsPerDay = 120;
+    options.randomSeed = 4711;
+    demo::generate(db(), options);
+    EXPECT_EQ(roadDigest(db()).toStdString(), "64bbcdf44b8aae78abbc1e709ba2f67d8c55fdd4be35da2a6ab98a0ab38c0a1c");
 }
 
 } // namespace
