@@ -69,11 +69,12 @@ DbError::Kind sqliteKind(int extended)
 // table and index cursors once per batch rather than once per row. The batch statement says OR FAIL:
 // a failing row stops it where it is, as the row-by-row statement would, and SQLite then needs no
 // statement journal for it (the caller's transaction decides what is kept). The rows short of a
-// batch go through the single-row statement at flush.
+// batch go through the single-row statement at flush. With a pipeline, a send carries several
+// batches (the gathered cells and their bytes move to the pipeline's thread with it).
 class SqliteBulkWriter final : public BulkWriter {
 public:
-    SqliteBulkWriter(Database &db, QString table, std::vector<Column> columns)
-        : BulkWriter(db, std::move(table), std::move(columns))
+    SqliteBulkWriter(Database &db, QString table, std::vector<Column> columns, BulkPipeline *pipeline)
+        : BulkWriter(db, std::move(table), std::move(columns), pipeline)
         , m_sql(insertSql(m_table, m_columns))
     {
         m_handle = db.sqliteHandle();
@@ -96,7 +97,8 @@ public:
             sql.truncate(sql.lastIndexOf(QStringLiteral(" VALUES ")));
             m_batch = prepare(sql + QStringLiteral(" VALUES ") + rows.join(u','));
         }
-        m_cells.reserve(size_t(m_batchRows * perRow));
+        m_sendRows = m_pipeline ? m_batchRows * kBatchesPerSend : m_batchRows;
+        m_cells.reserve(size_t(m_sendRows * perRow));
     }
     ~SqliteBulkWriter() override
     {
@@ -106,10 +108,18 @@ public:
 
     void flush() override
     {
-        const int perRow = int(m_columns.size());
-        const int rows = int(m_cells.size()) / perRow;
-        for (int r = 0; r < rows; ++r)
-            write(m_single, r, 1);
+        if (m_pipeline) {
+            if (!m_cells.empty())
+                handOver();
+            m_pipeline->drain();
+            return;
+        }
+        try {
+            writeAll(m_cells, m_bytes);
+        } catch (...) {
+            clear();
+            throw;
+        }
         clear();
     }
 
@@ -158,13 +168,19 @@ protected:
             }
             m_cells.push_back(cell);
         }
-        if (int(m_cells.size()) >= m_batchRows * int(m_columns.size())) {
-            if (m_batch)
-                write(m_batch, 0, m_batchRows);
-            else
-                write(m_single, 0, 1);
-            clear();
+        if (int(m_cells.size()) < m_sendRows * int(m_columns.size()))
+            return;
+        if (m_pipeline) {
+            handOver();
+            return;
         }
+        try {
+            writeAll(m_cells, m_bytes);
+        } catch (...) {
+            clear();
+            throw;
+        }
+        clear();
     }
 
 private:
@@ -185,14 +201,37 @@ private:
         return stmt;
     }
 
+    // Hands the gathered rows to the pipeline's thread, which writes them in batches.
+    void handOver()
+    {
+        std::vector<Cell> cells;
+        cells.reserve(m_cells.capacity());
+        cells.swap(m_cells);
+        QByteArray bytes;
+        bytes.reserve(m_bytes.capacity());
+        bytes.swap(m_bytes);
+        m_pipeline->submit([this, cells = std::move(cells), bytes = std::move(bytes)] { writeAll(cells, bytes); });
+    }
+
+    // Writes the gathered rows: whole batches through the batch statement, the rest one by one.
+    void writeAll(const std::vector<Cell> &cells, const QByteArray &bytes)
+    {
+        const int rows = int(cells.size() / m_columns.size());
+        int first = 0;
+        for (; m_batch && rows - first >= m_batchRows; first += m_batchRows)
+            write(m_batch, cells, bytes, first, m_batchRows);
+        for (; first < rows; ++first)
+            write(m_single, cells, bytes, first, 1);
+    }
+
     // Binds `rows` gathered rows from `first` on and runs the statement once. The bytes stay in
-    // the store until the batch is cleared, so SQLite may read them in place.
-    void write(sqlite3_stmt *stmt, int first, int rows)
+    // their store until the rows are written, so SQLite may read them in place.
+    void write(sqlite3_stmt *stmt, const std::vector<Cell> &cells, const QByteArray &bytes, int first, int rows)
     {
         const int perRow = int(m_columns.size());
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < perRow; ++c) {
-                const Cell &cell = m_cells[size_t((first + r) * perRow + c)];
+                const Cell &cell = cells[size_t((first + r) * perRow + c)];
                 const int at = r * perRow + c + 1;
                 int rc = SQLITE_OK;
                 switch (cell.kind) {
@@ -200,7 +239,7 @@ private:
                     rc = sqlite3_bind_null(stmt, at);
                     break;
                 case Cell::Text:
-                    rc = sqlite3_bind_text(stmt, at, m_bytes.constData() + cell.offset, cell.length, SQLITE_STATIC);
+                    rc = sqlite3_bind_text(stmt, at, bytes.constData() + cell.offset, cell.length, SQLITE_STATIC);
                     break;
                 case Cell::Integer:
                     rc = sqlite3_bind_int64(stmt, at, cell.integer);
@@ -209,7 +248,7 @@ private:
                     rc = sqlite3_bind_double(stmt, at, cell.real);
                     break;
                 case Cell::Blob:
-                    rc = sqlite3_bind_blob(stmt, at, m_bytes.constData() + cell.offset, cell.length, SQLITE_STATIC);
+                    rc = sqlite3_bind_blob(stmt, at, bytes.constData() + cell.offset, cell.length, SQLITE_STATIC);
                     break;
                 }
                 if (rc != SQLITE_OK)
@@ -234,16 +273,17 @@ private:
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
         if (stmt)
             sqlite3_clear_bindings(stmt);
-        clear();
         throw DbError(sqliteKind(extended), message, m_sql);
     }
 
     static constexpr int kBatchRows = 64;
+    static constexpr int kBatchesPerSend = 16;
     QString m_sql;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_single = nullptr;
     sqlite3_stmt *m_batch = nullptr;
     int m_batchRows = 1;
+    int m_sendRows = 1; // rows gathered before they are written (or handed to the pipeline)
     std::vector<Cell> m_cells;
     QByteArray m_bytes;
     QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
@@ -285,10 +325,13 @@ void appendCopyText(QByteArray &out, QStringEncoder &encoder, const QString &val
     }
 }
 
+// Without a pipeline the rows go in one COPY when 4 MB have gathered (or at flush). With one, a COPY
+// of a quarter megabyte at a time goes on the pipeline's thread while the next rows are built, so the
+// server stores one part while the client makes the next.
 class PostgresBulkWriter final : public BulkWriter {
 public:
-    PostgresBulkWriter(Database &db, QString table, std::vector<Column> columns)
-        : BulkWriter(db, std::move(table), std::move(columns))
+    PostgresBulkWriter(Database &db, QString table, std::vector<Column> columns, BulkPipeline *pipeline)
+        : BulkWriter(db, std::move(table), std::move(columns), pipeline)
     {
         m_conn = db.postgresHandle();
         QStringList names;
@@ -297,23 +340,54 @@ public:
         m_sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_table, names.join(u','));
         if (!m_conn)
             throw DbError(DbError::Kind::Other, QStringLiteral("bulk writer: no PostgreSQL connection"), m_sql);
-        m_buffer.reserve(kFlushBytes + 64 * 1024);
+        m_sendBytes = m_pipeline ? kPipelineBytes : kFlushBytes;
+        m_buffer.reserve(m_sendBytes + 64 * 1024);
     }
     ~PostgresBulkWriter() override = default;
 
     void flush() override
     {
+        if (m_pipeline) {
+            if (!m_buffer.isEmpty())
+                handOver();
+            m_pipeline->drain();
+            return;
+        }
         if (m_buffer.isEmpty())
             return;
+        try {
+            copy(m_buffer);
+        } catch (...) {
+            m_buffer.truncate(0);
+            throw;
+        }
+        m_buffer.truncate(0); // keeps its room for the next rows
+    }
+
+protected:
+    void addRow(const QVariantList &values) override;
+
+private:
+    static constexpr qsizetype kFlushBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype kPipelineBytes = 256 * 1024;
+
+    void handOver()
+    {
+        QByteArray rows;
+        rows.reserve(m_buffer.capacity());
+        rows.swap(m_buffer);
+        m_pipeline->submit([this, rows = std::move(rows)] { copy(rows); });
+    }
+
+    // One COPY of the given rows.
+    void copy(const QByteArray &rows)
+    {
         const QByteArray sql = m_sql.toUtf8();
         PGresult *start = PQexec(m_conn, sql.constData());
-        if (PQresultStatus(start) != PGRES_COPY_IN) {
-            m_buffer.truncate(0);
+        if (PQresultStatus(start) != PGRES_COPY_IN)
             fail(start);
-        }
         PQclear(start);
-        bool sent = PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) == 1;
-        m_buffer.truncate(0); // keeps its room for the next rows
+        bool sent = PQputCopyData(m_conn, rows.constData(), int(rows.size())) == 1;
         sent = PQputCopyEnd(m_conn, sent ? nullptr : "the client could not send the rows") == 1 && sent;
         PGresult *end = PQgetResult(m_conn);
         const bool ok = end && PQresultStatus(end) == PGRES_COMMAND_OK;
@@ -326,46 +400,6 @@ public:
         if (!sent)
             throw DbError(DbError::Kind::Connection, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), m_sql);
     }
-
-protected:
-    void addRow(const QVariantList &values) override
-    {
-        for (int i = 0; i < int(m_columns.size()); ++i) {
-            if (i > 0)
-                m_buffer += '\t';
-            const QVariant &v = values.at(i);
-            const ColumnType type = m_columns[size_t(i)].type;
-            if (isNullFor(v, type)) {
-                m_buffer += "\\N";
-                continue;
-            }
-            switch (type) {
-            case ColumnType::Text:
-                if (const QString *held = heldText(v))
-                    appendCopyText(m_buffer, m_encoder, *held);
-                else
-                    appendCopyText(m_buffer, m_encoder, v.toString());
-                break;
-            case ColumnType::Integer:
-                m_buffer += QByteArray::number(v.toLongLong());
-                break;
-            case ColumnType::Number:
-            case ColumnType::Real:
-                m_buffer += QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-                break;
-            case ColumnType::Blob:
-                // bytea's hex input form; the backslash itself is escaped for COPY.
-                m_buffer += "\\\\x" + v.toByteArray().toHex();
-                break;
-            }
-        }
-        m_buffer += '\n';
-        if (m_buffer.size() >= kFlushBytes)
-            flush();
-    }
-
-private:
-    static constexpr qsizetype kFlushBytes = 4 * 1024 * 1024;
 
     void drain()
     {
@@ -387,14 +421,56 @@ private:
 
     PGconn *m_conn = nullptr;
     QString m_sql;
+    qsizetype m_sendBytes = kFlushBytes;
     QByteArray m_buffer;
     QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
 };
 
+void PostgresBulkWriter::addRow(const QVariantList &values)
+{
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (i > 0)
+            m_buffer += '\t';
+        const QVariant &v = values.at(i);
+        const ColumnType type = m_columns[size_t(i)].type;
+        if (isNullFor(v, type)) {
+            m_buffer += "\\N";
+            continue;
+        }
+        switch (type) {
+        case ColumnType::Text:
+            if (const QString *held = heldText(v))
+                appendCopyText(m_buffer, m_encoder, *held);
+            else
+                appendCopyText(m_buffer, m_encoder, v.toString());
+            break;
+        case ColumnType::Integer:
+            m_buffer += QByteArray::number(v.toLongLong());
+            break;
+        case ColumnType::Number:
+        case ColumnType::Real:
+            m_buffer += QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+            break;
+        case ColumnType::Blob:
+            // bytea's hex input form; the backslash itself is escaped for COPY.
+            m_buffer += "\\\\x" + v.toByteArray().toHex();
+            break;
+        }
+    }
+    m_buffer += '\n';
+    if (m_buffer.size() < m_sendBytes)
+        return;
+    if (m_pipeline)
+        handOver();
+    else
+        flush();
+}
+
 } // namespace
 
-BulkWriter::BulkWriter(Database &db, QString table, std::vector<Column> columns)
+BulkWriter::BulkWriter(Database &db, QString table, std::vector<Column> columns, BulkPipeline *pipeline)
     : m_db(db)
+    , m_pipeline(pipeline)
     , m_table(std::move(table))
     , m_columns(std::move(columns))
 {
@@ -404,11 +480,11 @@ BulkWriter::BulkWriter(Database &db, QString table, std::vector<Column> columns)
 
 BulkWriter::~BulkWriter() = default;
 
-std::unique_ptr<BulkWriter> BulkWriter::create(Database &db, const QString &table, std::vector<Column> columns)
+std::unique_ptr<BulkWriter> BulkWriter::create(Database &db, const QString &table, std::vector<Column> columns, BulkPipeline *pipeline)
 {
     if (db.isPostgres())
-        return std::make_unique<PostgresBulkWriter>(db, table, std::move(columns));
-    return std::make_unique<SqliteBulkWriter>(db, table, std::move(columns));
+        return std::make_unique<PostgresBulkWriter>(db, table, std::move(columns), pipeline);
+    return std::make_unique<SqliteBulkWriter>(db, table, std::move(columns), pipeline);
 }
 
 void BulkWriter::add(const QVariantList &values)
@@ -418,6 +494,88 @@ void BulkWriter::add(const QVariantList &values)
             QStringLiteral("bulk writer: %1 values for %2 columns of %3").arg(values.size()).arg(m_columns.size()).arg(m_table));
     addRow(values);
     ++m_rows;
+}
+
+// ---------------------------------------------------------------- pipeline
+
+BulkPipeline::BulkPipeline()
+    : m_thread([this] { run(); })
+{
+}
+
+BulkPipeline::~BulkPipeline()
+{
+    abandon();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void BulkPipeline::submit(std::function<void()> send)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_queue.size() < kMaxQueued || m_failure; });
+    rethrowFailure(lock);
+    m_queue.push_back(std::move(send));
+    m_changed.notify_all();
+}
+
+void BulkPipeline::drain()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_queue.empty() && !m_busy; });
+    rethrowFailure(lock);
+}
+
+void BulkPipeline::abandon()
+{
+    std::unique_lock lock(m_mutex);
+    m_queue.clear();
+    m_changed.wait(lock, [&] { return !m_busy; });
+    m_failure = nullptr;
+}
+
+void BulkPipeline::rethrowFailure(std::unique_lock<std::mutex> &lock)
+{
+    if (!m_failure)
+        return;
+    const std::exception_ptr failure = m_failure;
+    m_failure = nullptr;
+    lock.unlock();
+    std::rethrow_exception(failure);
+}
+
+void BulkPipeline::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        std::function<void()> send = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            send();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        send = nullptr; // the rows' buffers are released outside the lock
+        lock.lock();
+        m_busy = false;
+        if (failure) {
+            // The first failure is what the load hears of; what was queued after it is not sent.
+            if (!m_failure)
+                m_failure = failure;
+            m_queue.clear();
+        }
+        m_changed.notify_all();
+    }
 }
 
 } // namespace lis

@@ -126,6 +126,7 @@ QVariant orNull(bool present, const QVariant &value)
 
 RoadWriter::RoadWriter(Database &db, const SchemaModel &model, quint64 seed)
     : m_db(db)
+    , m_pipeline(std::make_unique<BulkPipeline>())
     , m_rng(seed)
     , m_patientIds(db, QStringLiteral("BM_BRXXB0"), QStringLiteral("BRID00"))
     , m_registrationIds(db, QStringLiteral("SF_BRXXB0"), QStringLiteral("GHID00"))
@@ -134,13 +135,14 @@ RoadWriter::RoadWriter(Database &db, const SchemaModel &model, quint64 seed)
     , m_requestIds(db, QStringLiteral("JY_YW0000"), QStringLiteral("JYYWID"))
     , m_resultIds(db, QStringLiteral("JY_JYJG00"), QStringLiteral("JGID00"))
 {
-    m_patientsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("BM_BRXXB0"), kPatientColumns);
-    m_registrationsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("SF_BRXXB0"), kRegistrationColumns);
-    m_admissionsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("ZY_BRXXB0"), kAdmissionColumns);
-    m_ordersOut = std::make_unique<RowWriter>(db, model, QStringLiteral("YJ_YW0000"), kOrderColumns);
-    m_requestsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("JY_YW0000"), kRequestColumns);
-    m_tempOut = std::make_unique<RowWriter>(db, model, QStringLiteral("JY_JYJG00_TEMP"), resultColumns(false));
-    m_finalOut = std::make_unique<RowWriter>(db, model, QStringLiteral("JY_JYJG00"), resultColumns(true));
+    BulkPipeline *const pipeline = m_pipeline.get();
+    m_patientsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("BM_BRXXB0"), kPatientColumns, pipeline);
+    m_registrationsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("SF_BRXXB0"), kRegistrationColumns, pipeline);
+    m_admissionsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("ZY_BRXXB0"), kAdmissionColumns, pipeline);
+    m_ordersOut = std::make_unique<RowWriter>(db, model, QStringLiteral("YJ_YW0000"), kOrderColumns, pipeline);
+    m_requestsOut = std::make_unique<RowWriter>(db, model, QStringLiteral("JY_YW0000"), kRequestColumns, pipeline);
+    m_tempOut = std::make_unique<RowWriter>(db, model, QStringLiteral("JY_JYJG00_TEMP"), resultColumns(false), pipeline);
+    m_finalOut = std::make_unique<RowWriter>(db, model, QStringLiteral("JY_JYJG00"), resultColumns(true), pipeline);
 
     // Numbers continue from what the database holds (all fixed width, so text order is number order).
     m_barcode = db.scalarText(QStringLiteral("SELECT MAX(SUBSTR(TXM000, 3, 8)) FROM JY_YW0000 WHERE TXM000 IS NOT NULL"), {}, QString())
@@ -184,7 +186,11 @@ RoadWriter::RoadWriter(Database &db, const SchemaModel &model, quint64 seed)
     });
 }
 
-RoadWriter::~RoadWriter() = default;
+RoadWriter::~RoadWriter()
+{
+    // The writers go before the pipeline: nothing may still be sending their rows.
+    m_pipeline->abandon();
+}
 
 Patient &RoadWriter::newPatient(const QDate &registered)
 {
@@ -270,6 +276,9 @@ QString RoadWriter::nextSample(const QString &instrument, const QString &date)
     const QString key = instrument + date;
     auto it = m_sampleCounters.find(key);
     if (it == m_sampleCounters.end()) {
+        // The connection is the pipeline's while it sends: wait for it. (No row of this key has been
+        // made yet, so the rows not yet sent do not matter to the answer.)
+        m_pipeline->drain();
         const QString last = m_db.scalarText(
             QStringLiteral("SELECT MAX(YBH000) FROM JY_YW0000 WHERE YQDH00 = ? AND PYRQ00 = ?"), { instrument, date }, QString());
         it = m_sampleCounters.emplace(key, last.isEmpty() ? 0 : last.mid(2).toInt()).first;
@@ -397,6 +406,11 @@ void RoadWriter::flush()
     for (RowWriter *w : { m_patientsOut.get(), m_registrationsOut.get(), m_admissionsOut.get(), m_ordersOut.get(), m_requestsOut.get(),
              m_tempOut.get(), m_finalOut.get() })
         w->flush();
+}
+
+void RoadWriter::abandon()
+{
+    m_pipeline->abandon();
 }
 
 void RoadWriter::syncSequences()

@@ -95,7 +95,11 @@ public:
 
     // No stage of the road is stamped later than this moment (the server's now on the last day).
     void setCap(const QDateTime &cap) { m_cap = cap; }
+    // Writes every row handed over so far; the connection is the caller's again afterwards.
     void flush();
+    // Stops writing what was handed over and not yet written (on the way out of a failed batch,
+    // before its transaction is rolled back).
+    void abandon();
     // Moves the sequences past the ids handed out so far; called inside the batch's transaction.
     void syncSequences();
 
@@ -119,6 +123,8 @@ private:
     QString nextSample(const QString &instrument, const QString &date);
 
     Database &m_db;
+    // The rows are sent on a thread of their own while the next are built; the writers below use it.
+    std::unique_ptr<BulkPipeline> m_pipeline;
     Rng m_rng;
     IdBlock m_patientIds, m_registrationIds, m_admissionIds, m_orderIds, m_requestIds, m_resultIds;
     std::unique_ptr<RowWriter> m_patientsOut, m_registrationsOut, m_admissionsOut, m_ordersOut, m_requestsOut, m_tempOut, m_finalOut;

@@ -4,7 +4,8 @@
 
 namespace lis::demo {
 
-RowWriter::RowWriter(Database &db, const SchemaModel &model, const QString &table, const QStringList &columns)
+RowWriter::RowWriter(
+    Database &db, const SchemaModel &model, const QString &table, const QStringList &columns, BulkPipeline *pipeline)
 {
     const TableDef *def = model.findTable(table);
     if (!def)
@@ -17,7 +18,7 @@ RowWriter::RowWriter(Database &db, const SchemaModel &model, const QString &tabl
             throw DbError(DbError::Kind::Other, QStringLiteral("demo data: table %1 has no column %2").arg(table, c));
         typed.push_back({ it->name, it->type });
     }
-    m_bulk = BulkWriter::create(db, def->name, std::move(typed));
+    m_bulk = BulkWriter::create(db, def->name, std::move(typed), pipeline);
 }
 
 RowWriter::~RowWriter() = default;

@@ -15,7 +15,9 @@ namespace lis::demo {
 // value is written in its column's type (PostgreSQL refuses an integer for a text column).
 class RowWriter {
 public:
-    RowWriter(Database &db, const SchemaModel &model, const QString &table, const QStringList &columns);
+    // With a pipeline the rows are sent on its thread (BulkPipeline).
+    RowWriter(Database &db, const SchemaModel &model, const QString &table, const QStringList &columns,
+        BulkPipeline *pipeline = nullptr);
     ~RowWriter();
     RowWriter(const RowWriter &) = delete;
     RowWriter &operator=(const RowWriter &) = delete;

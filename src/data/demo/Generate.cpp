@@ -112,6 +112,11 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
         const int wanted = std::max(1, int(options.requestsPerDay * (weekend ? 0.7 : 1.0) * (0.95 + 0.1 * rng.uniform())));
 
         Transaction tx(db);
+        // A day that fails part way stops its sends before the transaction is rolled back.
+        struct StopSending {
+            RoadWriter &road;
+            ~StopSending() { road.abandon(); }
+        } stopSending { road };
         admissions.erase(
             std::remove_if(admissions.begin(), admissions.end(), [&](const Admission &a) { return a.leaves < day; }), admissions.end());
         std::vector<PlannedVisit> planned;
