@@ -122,6 +122,12 @@ QVariant orNull(bool present, const QVariant &value)
     return present ? value : QVariant();
 }
 
+// The running number of a sample number: the instrument's two letters, then four digits.
+int sampleNumberOf(const QString &sample)
+{
+    return sample.isEmpty() ? 0 : QStringView(sample).mid(2).toInt();
+}
+
 } // namespace
 
 RoadWriter::RoadWriter(Database &db, const SchemaModel &model, quint64 seed)
@@ -275,15 +281,30 @@ QString RoadWriter::nextSample(const QString &instrument, const QString &date)
 {
     const QString key = instrument + date;
     auto it = m_sampleCounters.find(key);
+    if (it == m_sampleCounters.end() && !m_countedFrom.isEmpty() && date >= m_countedFrom && date <= m_countedTo)
+        it = m_sampleCounters.emplace(key, 0).first; // a day loaded without a sample of this instrument
     if (it == m_sampleCounters.end()) {
         // The connection is the pipeline's while it sends: wait for it. (No row of this key has been
         // made yet, so the rows not yet sent do not matter to the answer.)
         m_pipeline->drain();
         const QString last = m_db.scalarText(
             QStringLiteral("SELECT MAX(YBH000) FROM JY_YW0000 WHERE YQDH00 = ? AND PYRQ00 = ?"), { instrument, date }, QString());
-        it = m_sampleCounters.emplace(key, last.isEmpty() ? 0 : last.mid(2).toInt()).first;
+        it = m_sampleCounters.emplace(key, sampleNumberOf(last)).first;
     }
     return instrument + QStringLiteral("%1").arg(++it->second, 4, 10, QLatin1Char('0'));
+}
+
+void RoadWriter::loadSampleCounters(const QString &from, const QString &to)
+{
+    m_pipeline->drain();
+    m_db.forEach(QStringLiteral("SELECT YQDH00, PYRQ00, MAX(YBH000) AS YBH000 FROM JY_YW0000 WHERE PYRQ00 BETWEEN ? AND ? "
+                                "AND YQDH00 IS NOT NULL GROUP BY YQDH00, PYRQ00"),
+        { from, to }, [&](const Row &r) {
+            m_sampleCounters.emplace(
+                r.text(QStringLiteral("YQDH00")) + r.text(QStringLiteral("PYRQ00")), sampleNumberOf(r.text(QStringLiteral("YBH000"))));
+        });
+    m_countedFrom = from;
+    m_countedTo = to;
 }
 
 void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
@@ -369,7 +390,7 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
         if (!numbered)
             continue;
 
-        const int sampleNumber = sample.mid(2).toInt();
+        const int sampleNumber = sampleNumberOf(sample);
         for (int itemId : t->items) {
             const ReportItem *item = findItem(itemId);
             if (!item || itemsOnSample.contains(sample + QString::number(itemId)))

@@ -93,6 +93,9 @@ public:
     Visit newAdmission(const Patient &patient, const QDateTime &when, int ward);
     void writeTube(const Visit &visit, const TubePlan &tube);
 
+    // Reads at once the last sample numbers the database holds for the days from..to (YYYYMMDD), so
+    // that numbering a day's samples waits for no query while rows are being sent.
+    void loadSampleCounters(const QString &from, const QString &to);
     // No stage of the road is stamped later than this moment (the server's now on the last day).
     void setCap(const QDateTime &cap) { m_cap = cap; }
     // Writes every row handed over so far; the connection is the caller's again afterwards.
@@ -132,8 +135,9 @@ private:
     qint64 m_barcode = 0;
     qint64 m_registrationNumber = 0;
     qint64 m_admissionNumber = 0;
-    std::map<QString, int> m_sampleCounters;
-    QHash<int, ItemReferences> m_references; // by BGXMID, as JY_XMCKZ0 holds them  // instrument + date -> last number
+    std::map<QString, int> m_sampleCounters; // instrument + date -> last number
+    QString m_countedFrom, m_countedTo; // the days whose counters are all loaded
+    QHash<int, ItemReferences> m_references; // by BGXMID, as JY_XMCKZ0 holds them
     QString m_collectionPrefix;
     QDateTime m_cap;
     qint64 m_requests = 0, m_results = 0, m_patients = 0;

@@ -102,6 +102,7 @@ GenerateResult generate(Database &db, const GenerateOptions &options, const Prog
 
     GenerateResult result;
     const QDate first = end.addDays(-(options.days - 1));
+    road.loadSampleCounters(dateText(first), dateText(end));
     for (int dayIndex = 0; dayIndex < options.days; ++dayIndex) {
         if (progress.isCancelled())
             break;
