@@ -9,7 +9,8 @@
 //   ./path_bench                                   SQLite only
 //   LIS_BENCH_PG_URL=postgresql://lis@127.0.0.1:54329/lis_test ./path_bench
 //   LIS_BENCH_DAYS (365), LIS_BENCH_REQUESTS (2000 a day), LIS_BENCH_GENERATE_DAYS (10),
-//   LIS_BENCH_CACHE (the build folder's bench-cache), LIS_BENCH_ONLY=results (the workbench's paths only).
+//   LIS_BENCH_CACHE (the build folder's bench-cache), LIS_BENCH_ONLY=results (the workbench's paths only),
+//   LIS_BENCH_ONLY=generate (generation only: no year is built or read).
 //
 // "bare" is the engine's own client library (sqlite3, libpq) running the SQL text with its values
 // bound, no Qt and no data layer in between.
@@ -280,6 +281,7 @@ int main(int argc, char **argv)
     const int perDay = envInt("LIS_BENCH_REQUESTS", 2000);
     const int generateDays = envInt("LIS_BENCH_GENERATE_DAYS", 10);
     const bool resultsOnly = qEnvironmentVariable("LIS_BENCH_ONLY") == u"results";
+    const bool generateOnly = qEnvironmentVariable("LIS_BENCH_ONLY") == u"generate";
     QString cache = qEnvironmentVariable("LIS_BENCH_CACHE");
     if (cache.isEmpty())
         cache = QStringLiteral(LIS_BENCH_CACHE);
@@ -300,6 +302,8 @@ int main(int argc, char **argv)
                 continue;
             }
             benchGenerate(e, generateDays, perDay);
+            if (generateOnly)
+                continue;
             ensureYear(e, days, perDay);
             benchQueries(e, days, perDay);
             benchResultPaths(e, days, perDay);

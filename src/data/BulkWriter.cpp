@@ -102,6 +102,8 @@ public:
     }
     ~SqliteBulkWriter() override
     {
+        if (m_pipeline)
+            m_pipeline->settle();
         sqlite3_finalize(m_batch);
         sqlite3_finalize(m_single);
     }
@@ -343,7 +345,11 @@ public:
         m_sendBytes = m_pipeline ? kPipelineBytes : kFlushBytes;
         m_buffer.reserve(m_sendBytes + 64 * 1024);
     }
-    ~PostgresBulkWriter() override = default;
+    ~PostgresBulkWriter() override
+    {
+        if (m_pipeline)
+            m_pipeline->settle();
+    }
 
     void flush() override
     {
@@ -536,6 +542,12 @@ void BulkPipeline::abandon()
     m_queue.clear();
     m_changed.wait(lock, [&] { return !m_busy; });
     m_failure = nullptr;
+}
+
+void BulkPipeline::settle()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_queue.empty() && !m_busy; });
 }
 
 void BulkPipeline::rethrowFailure(std::unique_lock<std::mutex> &lock)

@@ -39,6 +39,9 @@ public:
     void drain();
     // Waits for the send under way, drops the queued ones and forgets a failure (for unwinding).
     void abandon();
+    // Waits until nothing is queued or under way; a failure stays for the next hand-over or drain.
+    // A writer does this before it goes, so no send outlives the writer it belongs to.
+    void settle();
 
 private:
     void run();
@@ -70,7 +73,8 @@ public:
         ColumnType type = ColumnType::Text;
     };
 
-    // With a pipeline, full batches are sent on the pipeline's thread and flush() waits for them.
+    // With a pipeline, full batches are sent on the pipeline's thread and flush() waits for them;
+    // the pipeline must outlive the writer.
     static std::unique_ptr<BulkWriter> create(
         Database &db, const QString &table, std::vector<Column> columns, BulkPipeline *pipeline = nullptr);
     virtual ~BulkWriter();

@@ -8,15 +8,23 @@ using lis::test::DbTest;
 
 namespace {
 
-class BulkWriterTest : public DbTest {
+// Each case runs with the rows written on the load's own thread and with them sent on a pipeline's.
+class BulkWriterTest : public DbTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (GetParam())
+            m_pipeline = std::make_unique<BulkPipeline>();
         for (const char *name : { "T_BULK_A", "T_BULK_B" })
             db().exec(createTableSql(db().dialect(),
                 table(QString::fromLatin1(name), QStringLiteral("ID0000 I!, TEXT00 T200, CODE00 T1, NUM000 N, REAL00 R, DATA00 B"),
                     QStringLiteral("ID0000"))));
+    }
+
+    std::unique_ptr<BulkWriter> writerFor(const QString &tableName)
+    {
+        return BulkWriter::create(db(), tableName, columns(), m_pipeline.get());
     }
 
     static std::vector<BulkWriter::Column> columns()
@@ -62,12 +70,16 @@ protected:
             });
         return out;
     }
+
+    std::unique_ptr<BulkPipeline> m_pipeline;
 };
 
-TEST_F(BulkWriterTest, LoadsTheSameRowsAsSingleInserts)
+INSTANTIATE_TEST_SUITE_P(OnTheLoadsThreadAndOnAPipeline, BulkWriterTest, ::testing::Bool());
+
+TEST_P(BulkWriterTest, LoadsTheSameRowsAsSingleInserts)
 {
     Transaction tx(db());
-    auto writer = BulkWriter::create(db(), QStringLiteral("T_BULK_A"), columns());
+    auto writer = writerFor(QStringLiteral("T_BULK_A"));
     for (const auto &row : awkwardRows())
         writer->add(row);
     writer->flush();
@@ -89,16 +101,19 @@ TEST_F(BulkWriterTest, LoadsTheSameRowsAsSingleInserts)
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT COUNT(*) FROM T_BULK_A WHERE CODE00 IS NULL")), QStringLiteral("2"));
 }
 
-TEST_F(BulkWriterTest, AFailedBatchLeavesNothingAndSaysWhy)
+TEST_P(BulkWriterTest, AFailedBatchLeavesNothingAndSaysWhy)
 {
     {
         Transaction tx(db());
-        auto writer = BulkWriter::create(db(), QStringLiteral("T_BULK_A"), columns());
-        for (int i = 1; i <= 1000; ++i)
-            writer->add({ i, QStringLiteral("row %1").arg(i), QStringLiteral("Y"), i / 4.0, i, QVariant() });
+        auto writer = writerFor(QStringLiteral("T_BULK_A"));
         try {
-            // SQLite refuses the row as it comes, PostgreSQL when the batch is sent.
-            writer->add({ 500, QStringLiteral("a key already taken"), QStringLiteral("Y"), 0, 0, QVariant() });
+            // Enough rows for several sends; the failure is heard of when the batch holding the
+            // duplicate is written, on whichever thread writes it, by the next add or the flush.
+            for (int i = 1; i <= 12000; ++i) {
+                writer->add({ i, QStringLiteral("row %1").arg(i), QStringLiteral("Y"), i / 4.0, i, QVariant() });
+                if (i == 1500)
+                    writer->add({ 500, QStringLiteral("a key already taken"), QStringLiteral("Y"), 0, 0, QVariant() });
+            }
             writer->flush();
             tx.commit();
             ADD_FAILURE() << "a duplicate key was accepted";
@@ -111,7 +126,7 @@ TEST_F(BulkWriterTest, AFailedBatchLeavesNothingAndSaysWhy)
     EXPECT_EQ(db().scalarText(QStringLiteral("SELECT COUNT(*) FROM T_BULK_A")), QStringLiteral("0"));
     // The connection is usable after the failure.
     Transaction tx(db());
-    auto writer = BulkWriter::create(db(), QStringLiteral("T_BULK_A"), columns());
+    auto writer = writerFor(QStringLiteral("T_BULK_A"));
     writer->add({ 1, QStringLiteral("after"), QStringLiteral("Y"), 1, 1, QVariant() });
     writer->flush();
     tx.commit();
