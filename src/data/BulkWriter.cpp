@@ -116,13 +116,7 @@ public:
             m_pipeline->drain();
             return;
         }
-        try {
-            writeAll(m_cells, m_bytes);
-        } catch (...) {
-            clear();
-            throw;
-        }
-        clear();
+        writeGathered();
     }
 
 protected:
@@ -176,13 +170,7 @@ protected:
             handOver();
             return;
         }
-        try {
-            writeAll(m_cells, m_bytes);
-        } catch (...) {
-            clear();
-            throw;
-        }
-        clear();
+        writeGathered();
     }
 
 private:
@@ -213,6 +201,18 @@ private:
         bytes.reserve(m_bytes.capacity());
         bytes.swap(m_bytes);
         m_pipeline->submit([this, cells = std::move(cells), bytes = std::move(bytes)] { writeAll(cells, bytes); });
+    }
+
+    // Writes the gathered rows on this thread; they are gone from the store either way.
+    void writeGathered()
+    {
+        try {
+            writeAll(m_cells, m_bytes);
+        } catch (...) {
+            clear();
+            throw;
+        }
+        clear();
     }
 
     // Writes the gathered rows: whole batches through the batch statement, the rest one by one.
