@@ -1,6 +1,7 @@
 #include "data/demo/DemoCatalog.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace lis::demo::catalog {
 
@@ -265,12 +266,27 @@ const std::vector<ReportItem> &reportItems()
     return list;
 }
 
+namespace {
+
+// The entries of a catalogue list by id, built once (the generator looks items up for every row).
+template<typename Entry>
+const Entry *findById(const std::vector<Entry> &list, int id)
+{
+    static const std::unordered_map<int, const Entry *> byId = [&] {
+        std::unordered_map<int, const Entry *> map;
+        for (const Entry &e : list)
+            map.emplace(e.id, &e); // the first of an id, as a search from the front finds it
+        return map;
+    }();
+    const auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+}
+
+} // namespace
+
 const ReportItem *findItem(int id)
 {
-    for (const auto &item : reportItems())
-        if (item.id == id)
-            return &item;
-    return nullptr;
+    return findById(reportItems(), id);
 }
 
 const std::vector<SpecimenType> &specimenTypes()
@@ -334,10 +350,7 @@ const std::vector<TreatmentItem> &treatmentItems()
 
 const TreatmentItem *findTreatment(int id)
 {
-    for (const auto &t : treatmentItems())
-        if (t.id == id)
-            return &t;
-    return nullptr;
+    return findById(treatmentItems(), id);
 }
 
 const std::vector<DictionaryEntry> &dictionaryEntries()

@@ -4,6 +4,7 @@
 #include "data/procs/PinyinWubi.h"
 
 #include <cmath>
+#include <set>
 
 namespace lis::demo {
 
@@ -190,6 +191,8 @@ RoadWriter::RoadWriter(Database &db, const SchemaModel &model, quint64 seed)
         row.criticalLow = r.text(QStringLiteral("JJZXX0"));
         m_references[int(r.integer(QStringLiteral("BGXMID")))].rows.push_back(row);
     });
+    for (const ReportItem &item : reportItems())
+        m_references[item.id].unit = QString::fromUtf8(item.unit);
 }
 
 RoadWriter::~RoadWriter()
@@ -203,6 +206,7 @@ Patient &RoadWriter::newPatient(const QDate &registered)
     auto p = std::make_unique<Patient>();
     p->id = m_patientIds.next();
     p->sex = m_rng.chance(0.49) ? 'M' : 'F';
+    p->sexText = QString(QChar(p->sex));
     const QString surname = surnames().at(m_rng.below(int(surnames().size())));
     const QStringList &given = p->sex == 'M' ? givenMale() : givenFemale();
     p->name = surname + given.at(m_rng.below(int(given.size())));
@@ -219,10 +223,11 @@ Patient &RoadWriter::newPatient(const QDate &registered)
         birth = registered.addYears(-years).addDays(-m_rng.below(365));
     }
     p->birth = band >= 997 ? QStringLiteral("18000101") : dateText(birth);
+    p->birthDate = procs::parseDateText(p->birth);
     p->record = QStringLiteral("%1").arg(p->id, 10, 10, QLatin1Char('0'));
     p->feeClass = 1 + m_rng.below(4);
     const procs::PinyinWubi codes = procs::pinyinWubi(p->name);
-    m_patientsOut->add({ p->id, p->name, QString(QChar(p->sex)), p->birth, p->record, p->feeClass,
+    m_patientsOut->add({ p->id, p->name, p->sexText, p->birth, p->record, p->feeClass,
         QStringLiteral("6%1").arg(p->id, 9, 10, QLatin1Char('0')), QStringLiteral("13%1").arg(m_rng.between(100000000, 999999999)),
         kCollectionClerk, dateText(registered), QStringLiteral("07:30:00"), codes.pinyin, codes.wubi });
     ++m_patients;
@@ -245,7 +250,7 @@ Visit RoadWriter::newOutpatientVisit(const Patient &patient, const QDateTime &wh
     const auto &dx = diagnoses();
     v.diagnosis = QString::fromLatin1(dx.at(m_rng.below(int(dx.size()))).first);
     const QDateTime registered = when.addSecs(-60 * m_rng.between(10, 60));
-    m_registrationsOut->add({ v.id, v.number, patient.id, patient.name, QString(QChar(patient.sex)), patient.birth, patient.feeClass,
+    m_registrationsOut->add({ v.id, v.number, patient.id, patient.name, patient.sexText, patient.birth, patient.feeClass,
         department == 105 ? 3 : 1 + m_rng.below(2), dateText(registered.date()), timeText(registered.time()), dateText(registered.date()),
         department, v.doctor, QStringLiteral("1"), kCollectionClerk });
     return v;
@@ -267,7 +272,7 @@ Visit RoadWriter::newAdmission(const Patient &patient, const QDateTime &when, in
     v.bed = QString::number(m_rng.between(1, 45));
     const auto &dx = diagnoses();
     v.diagnosis = QString::fromLatin1(dx.at(m_rng.below(int(dx.size()) - 2)).first);
-    m_admissionsOut->add({ v.id, v.number, patient.id, patient.name, QString(QChar(patient.sex)), patient.birth, patient.feeClass, ward,
+    m_admissionsOut->add({ v.id, v.number, patient.id, patient.name, patient.sexText, patient.birth, patient.feeClass, ward,
         ward, v.bed, QStringLiteral("20"), dateText(when.date()), timeText(when.time()), v.diagnosis });
     return v;
 }
@@ -342,8 +347,8 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
     const QString measuredStamp = measuredDate + u' ' + measuredTime;
     const QString reviewedDate = dateText(reviewedAt.date());
     const QString reviewedTime = timeText(reviewedAt.time());
-    const QString sexText(QChar(p.sex));
-    const QDate birthDate = procs::parseDateText(p.birth);
+    const QString &sexText = p.sexText;
+    const QDate numberedOn = numberedAt.date();
 
     const QString barcode = collected ? nextBarcode(tube.category) : QString();
     const int collector = visit.inpatient ? kWardNurse : kCollectionClerk;
@@ -351,7 +356,7 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
     const qint64 group = m_orderIds.last() + 1;
     std::map<QString, QString> samples; // instrument -> sample number within this tube
     TubeValues drawn(tube.forced);
-    QSet<QString> itemsOnSample;
+    std::set<std::pair<QString, int>> itemsOnSample; // sample number, report item
 
     for (int treatmentId : tube.treatments) {
         const TreatmentItem *t = findTreatment(treatmentId);
@@ -391,12 +396,13 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
             continue;
 
         const int sampleNumber = sampleNumberOf(sample);
+        // The reference rows are chosen for this patient on the sample's day and the request's specimen.
+        const procs::ReferencePatient who { sexText, p.birthDate, numberedOn, QString::fromLatin1(t->specimen) };
         for (int itemId : t->items) {
             const ReportItem *item = findItem(itemId);
-            if (!item || itemsOnSample.contains(sample + QString::number(itemId)))
+            if (!item || !itemsOnSample.emplace(sample, itemId).second)
                 continue;
-            itemsOnSample.insert(sample + QString::number(itemId));
-            const QString value = tube.forced.contains(itemId) ? tube.forced.value(itemId) : valueFor(*item, p, numberedAt.date(), drawn);
+            const QString value = tube.forced.contains(itemId) ? tube.forced.value(itemId) : valueFor(*item, p, numberedOn, drawn);
             bool ok = false;
             const double number = value.toDouble(&ok);
             if (ok)
@@ -404,10 +410,9 @@ void RoadWriter::writeTube(const Visit &visit, const TubePlan &tube)
 
             // Reference columns as the database side fills them for a bound row.
             const ItemReferences &refs = m_references[itemId];
-            const procs::ReferencePatient who { sexText, birthDate, numberedAt.date(), QString::fromLatin1(t->specimen) };
             const procs::ReferenceFill fill = procs::computeReferenceFill(value, refs.switches, who, refs.rows);
             QVariantList row = { request, numberedDate, sample, barcode, t->id, itemId, instrument, value,
-                item->type == 'C' ? QVariant() : QVariant(value), QString::fromUtf8(item->unit), fill.CKXX00, fill.CKSX00, fill.CKFW00,
+                item->type == 'C' ? QVariant() : QVariant(value), refs.unit, fill.CKXX00, fill.CKSX00, fill.CKFW00,
                 fill.JGZCBZ, fill.JJZSX0, fill.JJZXX0, fill.SFCJJZ, QStringLiteral("Y"), QStringLiteral("Y"), (sampleNumber - 1) / 10 + 1,
                 (sampleNumber - 1) % 10 + 1, measuredStamp, measuredDate, measuredTime, reporter };
             if (reviewed) {

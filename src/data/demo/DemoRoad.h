@@ -34,7 +34,9 @@ struct Patient {
     qint64 id = 0;
     QString name;
     char sex = 'M';
+    QString sexText; // sex as the rows carry it
     QString birth; // YYYYMMDD
+    QDate birthDate; // birth read once, for the ages of every result
     QString record; // BRBLH0
     int feeClass = 1;
 };
@@ -116,6 +118,7 @@ private:
     struct ItemReferences {
         procs::ReferenceSwitches switches;
         std::vector<procs::ReferenceRow> rows;
+        QString unit; // JGDW00 of the item's result rows
     };
     // DemoValues.cpp.
     QString valueFor(const catalog::ReportItem &item, const Patient &patient, const QDate &on, TubeValues &tube);

@@ -128,7 +128,7 @@ double RoadWriter::fromReference(int itemId, const Patient &patient, const QDate
 {
     const ReportItem *item = findItem(itemId);
     const ItemReferences &refs = m_references[itemId];
-    const procs::ReferencePatient who { QString(QChar(patient.sex)), procs::parseDateText(patient.birth), on, {} };
+    const procs::ReferencePatient who { patient.sexText, patient.birthDate, on, {} };
     const auto row = procs::chooseReference(refs.rows, refs.switches, who);
     std::optional<double> low, high;
     if (row) {
@@ -154,7 +154,7 @@ double RoadWriter::fromReference(int itemId, const Patient &patient, const QDate
 void RoadWriter::drawState(const Patient &patient, const QDate &on, TubeValues &tube)
 {
     tube.stateDrawn = true;
-    const int years = procs::completedUnits(procs::parseDateText(patient.birth), on, procs::AgeUnit::Years);
+    const int years = procs::completedUnits(patient.birthDate, on, procs::AgeUnit::Years);
     const bool adult = years < 0 || years >= 18;
     const bool elderly = years >= 65;
     quint32 c = 0;
