@@ -9,6 +9,7 @@
 //   ./path_bench                                   SQLite only
 //   LIS_BENCH_PG_URL=postgresql://lis@127.0.0.1:54329/lis_test ./path_bench
 //   LIS_BENCH_DAYS (365), LIS_BENCH_REQUESTS (2000 a day), LIS_BENCH_GENERATE_DAYS (10),
+//   LIS_BENCH_GENERATE_TURNS (3: generation and its bare copy each run so often, the fastest counts),
 //   LIS_BENCH_CACHE (the build folder's bench-cache), LIS_BENCH_ONLY=results (the workbench's paths only),
 //   LIS_BENCH_ONLY=generate (generation only: no year is built or read).
 //
@@ -42,13 +43,19 @@ namespace {
 // ---------------------------------------------------------------- the paths
 
 // Generation: the program's generate of a few days beside the bare copy of exactly the rows it
-// wrote (INSERT ... SELECT into empty tables with the same indexes, one transaction).
-void benchGenerate(const BenchEngine &e, int days, int perDay)
+// wrote (INSERT ... SELECT into empty tables with the same indexes, one transaction). The machine is
+// shared: the two sides take turns on a fresh copy of the seeded demo each time, and the faster run
+// of each side counts.
+struct GenerateTurn {
+    double ms = 0, bareMs = 0;
+    qint64 rows = 0;
+};
+
+GenerateTurn generateTurn(const BenchEngine &e, int days, int perDay)
 {
     const QString key = QStringLiteral("gen_") + versionKey();
     e.create(key, seededKey());
-    demo::GenerateResult r;
-    qint64 rows = 0;
+    GenerateTurn turn;
     QStringList tables = { QStringLiteral("BM_BRXXB0"), QStringLiteral("SF_BRXXB0"), QStringLiteral("ZY_BRXXB0"),
         QStringLiteral("YJ_YW0000"), QStringLiteral("JY_YW0000"), QStringLiteral("JY_JYJG00_TEMP"), QStringLiteral("JY_JYJG00") };
     std::map<QString, qint64> before;
@@ -59,10 +66,10 @@ void benchGenerate(const BenchEngine &e, int days, int perDay)
         db->pinServerNow(kPinnedNow);
         QElapsedTimer t;
         t.start();
-        r = demo::generate(*db, generateOptions(days, perDay));
-        const double ms = t.nsecsElapsed() / 1e6;
+        demo::generate(*db, generateOptions(days, perDay));
+        turn.ms = t.nsecsElapsed() / 1e6;
         for (const auto &t2 : tables)
-            rows += db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t2)).toLongLong() - before[t2];
+            turn.rows += db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t2)).toLongLong() - before[t2];
 
         // The bare copy: empty twins of the tables with the same indexes, filled from the new rows.
         const SchemaModel model = schemaModel();
@@ -91,11 +98,23 @@ void benchGenerate(const BenchEngine &e, int days, int perDay)
                            .arg(before[t2])
                            .replace(QStringLiteral("OFFSET"), e.postgres ? QStringLiteral("OFFSET") : QStringLiteral("LIMIT -1 OFFSET")));
         bare->exec(QStringLiteral("COMMIT"));
-        const double bareMs = b.nsecsElapsed() / 1e6;
-        printRow(e.name, QStringLiteral("generate --days %1 (%2 rows)").arg(days).arg(rows), ms, bareMs,
-            QStringLiteral("%1 rows/s").arg(qint64(rows / (ms / 1000.0))));
+        turn.bareMs = b.nsecsElapsed() / 1e6;
     }
     e.drop(key);
+    return turn;
+}
+
+void benchGenerate(const BenchEngine &e, int days, int perDay, int turns)
+{
+    GenerateTurn best;
+    for (int i = 0; i < turns; ++i) {
+        const GenerateTurn turn = generateTurn(e, days, perDay);
+        best.ms = i == 0 ? turn.ms : std::min(best.ms, turn.ms);
+        best.bareMs = i == 0 ? turn.bareMs : std::min(best.bareMs, turn.bareMs);
+        best.rows = turn.rows;
+    }
+    printRow(e.name, QStringLiteral("generate --days %1 (%2 rows)").arg(days).arg(best.rows), best.ms, best.bareMs,
+        QStringLiteral("%1 rows/s").arg(qint64(best.rows / (best.ms / 1000.0))));
 }
 
 struct Keys {
@@ -280,6 +299,7 @@ int main(int argc, char **argv)
     const int days = envInt("LIS_BENCH_DAYS", 365);
     const int perDay = envInt("LIS_BENCH_REQUESTS", 2000);
     const int generateDays = envInt("LIS_BENCH_GENERATE_DAYS", 10);
+    const int generateTurns = std::max(1, envInt("LIS_BENCH_GENERATE_TURNS", 3));
     const bool resultsOnly = qEnvironmentVariable("LIS_BENCH_ONLY") == u"results";
     const bool generateOnly = qEnvironmentVariable("LIS_BENCH_ONLY") == u"generate";
     QString cache = qEnvironmentVariable("LIS_BENCH_CACHE");
@@ -301,7 +321,7 @@ int main(int argc, char **argv)
                 benchResultPaths(e, days, perDay);
                 continue;
             }
-            benchGenerate(e, generateDays, perDay);
+            benchGenerate(e, generateDays, perDay, generateTurns);
             if (generateOnly)
                 continue;
             ensureYear(e, days, perDay);
