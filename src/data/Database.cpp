@@ -550,6 +550,17 @@ qint64 Database::nextval(const QString &sequence)
     return v.toLongLong();
 }
 
+qint64 Database::reserve(const QString &sequence, qint64 count)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (isPostgres())
+        throw DbError(DbError::Kind::Other, QStringLiteral("sequence \"%1\": PostgreSQL takes values row by row").arg(name));
+    const QVariant v = scalar(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + ? WHERE NAME00 = ? RETURNING VALUE0"), { count, name });
+    if (v.isNull())
+        throw DbError(DbError::Kind::Other, QStringLiteral("sequence \"%1\" does not exist").arg(name));
+    return v.toLongLong() - count + 1;
+}
+
 void Database::createSequence(const QString &sequence, qint64 start)
 {
     const QString name = sequence.trimmed().toUpper();

@@ -117,6 +117,11 @@ public:
     // Next value of a named sequence (SEQ_..., SQ_...). Native sequence on PostgreSQL, the
     // XT_SEQUENCE table on SQLite. Not undone by a rollback on PostgreSQL.
     qint64 nextval(const QString &sequence);
+    // SQLite: reserves the next `count` values of a sequence as one block in one update of
+    // XT_SEQUENCE and returns the first; the block is first .. first + count - 1. PostgreSQL's
+    // sequences hand out values one at a time, so there a statement numbering many rows calls
+    // nextval per row instead, and this throws.
+    qint64 reserve(const QString &sequence, qint64 count);
     void createSequence(const QString &sequence, qint64 start = 1);
     bool sequenceExists(const QString &sequence);
     std::vector<QString> sequences();

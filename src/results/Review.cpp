@@ -8,11 +8,14 @@
 #include "core/StaffCheck.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/SqlText.h"
 #include "data/procs/SampleNumbering.h"
 #include "printing/ReportPrinting.h"
 #include "results/ResultsTexts.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <map>
 
 namespace lis::results {
 
@@ -59,20 +62,38 @@ ReviewSettings ReviewSettings::from(const LabSettings &lab, const Parameters &pa
     return s;
 }
 
-ReviewHeader storedHeader(Database &db, const QString &pyrq00, const QString &ybh000)
+namespace {
+
+const QString kHeaderColumns = QStringLiteral("BBID00, DYBZ00, YXBZ00, BBSM00, BBBZ00, SFKY00");
+
+ReviewHeader headerOf(const Row &r)
 {
     ReviewHeader h;
-    if (const auto r = db.firstRow(QStringLiteral("SELECT BBID00, DYBZ00, YXBZ00, BBSM00, BBBZ00, SFKY00 FROM JY_YW0000 "
-                                                  "WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY JYYWID DESC LIMIT 1"),
-            { pyrq00, ybh000 })) {
-        h.specimen = r->text(QStringLiteral("BBID00")).trimmed();
-        h.remark = r->text(QStringLiteral("DYBZ00"));
-        h.urgent = isYes(r->text(QStringLiteral("YXBZ00")));
-        h.specimenState = r->text(QStringLiteral("BBSM00")).trimmed();
-        h.specimenComment = r->text(QStringLiteral("BBBZ00"));
-        h.research = isYes(r->text(QStringLiteral("SFKY00")));
-    }
+    h.specimen = r.text(QStringLiteral("BBID00")).trimmed();
+    h.remark = r.text(QStringLiteral("DYBZ00"));
+    h.urgent = isYes(r.text(QStringLiteral("YXBZ00")));
+    h.specimenState = r.text(QStringLiteral("BBSM00")).trimmed();
+    h.specimenComment = r.text(QStringLiteral("BBBZ00"));
+    h.research = isYes(r.text(QStringLiteral("SFKY00")));
     return h;
+}
+
+// The day's sample numbers as the bound values after the day: { pyrq00, s1, s2, ... }.
+Params dayAndSamples(const QString &pyrq00, const QStringList &samples)
+{
+    Params p { pyrq00 };
+    for (const QString &s : samples)
+        p << s;
+    return p;
+}
+
+} // namespace
+
+ReviewHeader storedHeader(Database &db, const QString &pyrq00, const QString &ybh000)
+{
+    const auto r = db.firstRow(
+        QStringLiteral("SELECT %1 FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY JYYWID DESC LIMIT 1").arg(kHeaderColumns), { pyrq00, ybh000 });
+    return r ? headerOf(*r) : ReviewHeader {};
 }
 
 QString criticalTitleLine()
@@ -143,22 +164,30 @@ ReviewOutcome Review::reviewSample(const QString &instrument, const QString &pyr
     return reviewAs(*reviewer, instrument, pyrq00, ybh000, header);
 }
 
-std::optional<Review::Prepared> Review::prepare(const QString &pyrq00, const QString &ybh000)
+std::map<QString, Review::Found> Review::find(const QString &pyrq00, const QStringList &samples)
 {
-    Prepared p;
-    const Params sample { pyrq00, ybh000 };
+    std::map<QString, Found> found;
+    m_db.forEach(QStringLiteral("SELECT YBH000, BGXMID FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 IN (%1) AND JYYWID > 0 "
+                                "AND BGXMID < 999988 AND (JYJG00 IS NULL OR TRIM(JYJG00) = '')")
+                     .arg(placeholders(size_t(samples.size()))),
+        dayAndSamples(pyrq00, samples),
+        [&](const Row &r) { found[r.text(QStringLiteral("YBH000")).trimmed()].empty.push_back(r.integer(QStringLiteral("BGXMID"))); });
+    for (auto &[sample, critical] : procs::criticalResults(m_db, pyrq00, samples))
+        found[sample].critical = std::move(critical);
+    return found;
+}
+
+std::optional<Review::Prepared> Review::prepare(const QString &pyrq00, const QString &ybh000, const ReviewHeader &header, Found found)
+{
     // Everything the user is asked comes first; the writing is one short transaction after it.
-    const QString emptySql = QStringLiteral("SELECT BGXMID FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND JYYWID > 0 "
-                                            "AND BGXMID < 999988 AND (JYJG00 IS NULL OR TRIM(JYJG00) = '')");
-    for (const Row &r : m_db.rows(emptySql, sample))
-        p.empty.push_back(r.integer(QStringLiteral("BGXMID")));
+    Prepared p { ybh000, header, std::move(found.empty), std::move(found.critical) };
     if (!p.empty.empty() && !m_ui.ask(tr::emptyItems()))
         return std::nullopt;
 
     if (m_settings.warnUntested) {
         const QString barcode = m_db.scalarText(
             QStringLiteral("SELECT TXM000 FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? AND TXM000 IS NOT NULL ORDER BY JYYWID LIMIT 1"),
-            sample, QString());
+            { pyrq00, ybh000 }, QString());
         if (!barcode.trimmed().isEmpty()) {
             QStringList names;
             m_db.forEach(QStringLiteral("SELECT ZLXMJC FROM VW_JY_YW0000 WHERE TXM000 = ? AND JGZT00 IN ('1', '2') ORDER BY JYYWID"),
@@ -168,75 +197,97 @@ std::optional<Review::Prepared> Review::prepare(const QString &pyrq00, const QSt
         }
     }
 
-    p.critical = procs::criticalResults(m_db, pyrq00, ybh000);
     if (!p.critical.empty())
         p.choice = m_prompts.showCriticalValues(ybh000, p.critical);
     return p;
 }
 
-ReviewOutcome Review::write(const Reviewer &reviewer, const QString &pyrq00, const QString &ybh000, const ReviewHeader &header,
-    const Prepared &prepared, std::vector<Notice> &notices)
+std::vector<ReviewOutcome> Review::write(
+    const Reviewer &reviewer, const QString &pyrq00, const std::vector<Prepared> &batch, std::vector<Notice> &notices)
 {
-    ReviewOutcome out;
-    out.critical = prepared.critical;
-    const Params sample { pyrq00, ybh000 };
+    std::vector<ReviewOutcome> out(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i)
+        out[i].critical = batch[i].critical;
+    QStringList samples;
+    for (const Prepared &p : batch)
+        samples << p.sample;
+    const Params keys = dayAndSamples(pyrq00, samples);
     try {
-        // Inside a range's transaction this is a savepoint: the sample is reviewed whole or not at all.
         Transaction tx(m_db);
-        const std::vector<Row> requests = m_db.rows(QStringLiteral("SELECT JYYWID FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? AND JGZT00 IN ")
+        // The samples' requests still waiting for review, locked against a review or cancel elsewhere.
+        QSet<QString> waiting;
+        m_db.forEach(QStringLiteral("SELECT YBH000, JYYWID FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 IN (%1) AND JGZT00 IN ")
+                             .arg(placeholders(size_t(samples.size())))
                 + kPending + QStringLiteral(" ORDER BY JYYWID") + m_db.dialect().forUpdate(),
-            sample);
-        if (requests.empty()) {
-            tx.rollback();
-            notices.push_back({ Notice::Warn, tr::sampleChanged() });
-            out.kind = ReviewOutcome::Kind::Changed;
-            return out;
-        }
+            keys, [&](const Row &r) { waiting.insert(r.text(QStringLiteral("YBH000")).trimmed()); });
         // The user decided on the critical values shown; a result changed since then is decided anew.
-        if (procs::criticalResults(m_db, pyrq00, ybh000) != out.critical) {
-            tx.rollback();
-            notices.push_back({ Notice::Warn, tr::criticalChanged() });
-            out.kind = ReviewOutcome::Kind::Changed;
-            return out;
-        }
-        if (prepared.choice == ReviewPrompts::CriticalChoice::Recheck) {
-            out.recheckNumber = procs::recordRecheck(m_db, pyrq00, ybh000, reviewer.id);
-            tx.commit();
-            out.kind = ReviewOutcome::Kind::Recheck;
-            return out;
-        }
-        // Only the items that are still empty: a result typed meanwhile elsewhere is kept.
-        if (!prepared.empty.empty()) {
-            Statement drop(m_db,
-                QStringLiteral(
-                    "DELETE FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ? AND (JYJG00 IS NULL OR TRIM(JYJG00) = '')"));
-            for (const qint64 item : prepared.empty)
-                out.removedEmpty += drop.exec({ pyrq00, ybh000, item });
-        }
-
-        const QString now = m_db.serverTime();
-        const QString today = m_db.serverDate();
+        const auto critical = procs::criticalResults(m_db, pyrq00, samples);
+        const QDateTime now = m_db.serverNow();
+        const QString today = now.toString(QStringLiteral("yyyyMMdd"));
+        const QString time = now.toString(QStringLiteral("HH:mm:ss"));
         const QString renew = m_settings.renewReportTime ? QStringLiteral("Y") : QStringLiteral("N");
-        const bool urgent = header.urgent || (m_settings.criticalMakesUrgent && !out.critical.empty());
-        m_db.exec(QStringLiteral("UPDATE JY_YW0000 SET BBID00 = COALESCE(NULLIF(?, ''), BBID00), JGZT00 = '6', DYBZ00 = ?, BGJYR0 = ?, "
-                                 "YXBZ00 = ?, BBSM00 = ?, BBBZ00 = ?, SFKY00 = ?, "
-                                 "CBGRQ0 = CASE WHEN ? = 'Y' OR COALESCE(CBGRQ0, '') = '' THEN ? ELSE CBGRQ0 END, "
-                                 "CBGSJ0 = CASE WHEN ? = 'Y' OR COALESCE(CBGSJ0, '') = '' THEN ? ELSE CBGSJ0 END "
-                                 "WHERE PYRQ00 = ? AND YBH000 = ? AND JGZT00 IN ")
-                + kPending,
-            { header.specimen.trimmed(), header.remark, reviewer.id, urgent ? QStringLiteral("Y") : QStringLiteral("N"),
-                header.specimenState, header.specimenComment, header.research ? QStringLiteral("Y") : QStringLiteral("N"), renew, today,
-                renew, now, pyrq00, ybh000 });
-        out.moved = procs::moveReviewedResults(m_db, pyrq00, ybh000, reviewer.id);
-        m_db.exec(QStringLiteral("UPDATE JY_XJBGJG SET SHR000 = ? WHERE PYRQ00 = ? AND YBH000 = ?"), { reviewer.id, pyrq00, ybh000 });
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const Prepared &p = batch[i];
+            const QString &ybh000 = p.sample;
+            ReviewOutcome &one = out[i];
+            if (!waiting.contains(ybh000.trimmed())) {
+                notices.push_back({ Notice::Warn, tr::sampleChanged() });
+                one.kind = ReviewOutcome::Kind::Changed;
+                continue;
+            }
+            const auto shown = critical.find(ybh000.trimmed());
+            if ((shown == critical.end() ? std::vector<procs::CriticalResult> {} : shown->second) != p.critical) {
+                notices.push_back({ Notice::Warn, tr::criticalChanged() });
+                one.kind = ReviewOutcome::Kind::Changed;
+                continue;
+            }
+            try {
+                // A savepoint: the sample is reviewed whole or not at all, the others of the batch go on.
+                Transaction sample(m_db);
+                if (p.choice == ReviewPrompts::CriticalChoice::Recheck) {
+                    one.recheckNumber = procs::recordRecheck(m_db, pyrq00, ybh000, reviewer.id);
+                    sample.commit();
+                    one.kind = ReviewOutcome::Kind::Recheck;
+                    continue;
+                }
+                // Only the items that are still empty: a result typed meanwhile elsewhere is kept.
+                if (!p.empty.empty()) {
+                    Statement drop(m_db,
+                        QStringLiteral("DELETE FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ? "
+                                       "AND (JYJG00 IS NULL OR TRIM(JYJG00) = '')"));
+                    for (const qint64 item : p.empty)
+                        one.removedEmpty += drop.exec({ pyrq00, ybh000, item });
+                }
+                const ReviewHeader &header = p.header;
+                const bool urgent = header.urgent || (m_settings.criticalMakesUrgent && !one.critical.empty());
+                m_db.exec(QStringLiteral("UPDATE JY_YW0000 SET BBID00 = COALESCE(NULLIF(?, ''), BBID00), JGZT00 = '6', DYBZ00 = ?, BGJYR0 = ?, "
+                                         "YXBZ00 = ?, BBSM00 = ?, BBBZ00 = ?, SFKY00 = ?, "
+                                         "CBGRQ0 = CASE WHEN ? = 'Y' OR COALESCE(CBGRQ0, '') = '' THEN ? ELSE CBGRQ0 END, "
+                                         "CBGSJ0 = CASE WHEN ? = 'Y' OR COALESCE(CBGSJ0, '') = '' THEN ? ELSE CBGSJ0 END "
+                                         "WHERE PYRQ00 = ? AND YBH000 = ? AND JGZT00 IN ")
+                        + kPending,
+                    { header.specimen.trimmed(), header.remark, reviewer.id, urgent ? QStringLiteral("Y") : QStringLiteral("N"),
+                        header.specimenState, header.specimenComment, header.research ? QStringLiteral("Y") : QStringLiteral("N"), renew,
+                        today, renew, time, pyrq00, ybh000 });
+                one.moved = procs::moveReviewedResults(m_db, pyrq00, ybh000, reviewer.id);
+                m_db.exec(QStringLiteral("UPDATE JY_XJBGJG SET SHR000 = ? WHERE PYRQ00 = ? AND YBH000 = ?"), { reviewer.id, pyrq00, ybh000 });
+                sample.commit();
+                one.kind = ReviewOutcome::Kind::Reviewed;
+            } catch (const DbError &e) {
+                notices.push_back({ Notice::Error, tr::failed(e.engineText()) });
+                one.kind = ReviewOutcome::Kind::Failed;
+                one.removedEmpty = one.moved = 0;
+            }
+        }
         tx.commit();
     } catch (const DbError &e) {
+        // The batch did not commit: none of its samples is reviewed.
         notices.push_back({ Notice::Error, tr::failed(e.engineText()) });
-        out.kind = ReviewOutcome::Kind::Failed;
-        out.removedEmpty = out.moved = 0;
-        return out;
+        for (ReviewOutcome &one : out) {
+            one.kind = ReviewOutcome::Kind::Failed;
+            one.removedEmpty = one.moved = one.recheckNumber = 0;
+        }
     }
-    out.kind = ReviewOutcome::Kind::Reviewed;
     return out;
 }
 
@@ -254,11 +305,12 @@ ReviewOutcome Review::reviewAs(
     const Reviewer &reviewer, const QString &instrument, const QString &pyrq00, const QString &ybh000, const ReviewHeader &header)
 {
     (void)instrument;
-    const std::optional<Prepared> prepared = prepare(pyrq00, ybh000);
+    auto found = find(pyrq00, { ybh000 });
+    std::optional<Prepared> prepared = prepare(pyrq00, ybh000, header, found.empty() ? Found {} : std::move(found.begin()->second));
     if (!prepared)
         return {};
     std::vector<Notice> notices;
-    const ReviewOutcome out = write(reviewer, pyrq00, ybh000, header, *prepared, notices);
+    const ReviewOutcome out = write(reviewer, pyrq00, { std::move(*prepared) }, notices).front();
     tell(notices);
     if (out.ok() && !out.critical.empty())
         m_ui.inform(tr::printCriticalLater());
@@ -330,18 +382,34 @@ RangeOutcome Review::reviewRange(const QString &instrument, const QString &pyrq0
         if (s >= bounds->first && s <= bounds->second && !samples.contains(s))
             samples << s;
     samples.sort();
-    // The samples still waiting for review, with the patient types that decide the identity check.
-    QStringList pending;
+    // The samples still waiting for review, with the patient types that decide the identity check,
+    // and the header each is reviewed with, read for a batch of samples at a time.
+    QSet<QString> waiting;
+    std::map<QString, ReviewHeader> headers;
     bool checkNeeded = false;
-    for (const QString &s : samples) {
-        const auto row = m_db.firstRow(QStringLiteral("SELECT MZZYBZ FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? AND JGZT00 IN ")
-                + kPending + QStringLiteral(" ORDER BY JYYWID DESC LIMIT 1"),
-            { pyrq00, s });
-        if (!row)
-            continue;
-        pending << s;
-        checkNeeded = checkNeeded || identityCheckApplies(m_settings.identityMode, row->text(QStringLiteral("MZZYBZ")));
+    for (qsizetype first = 0; first < samples.size(); first += qsizetype(kRangeBatch)) {
+        const QStringList some = samples.mid(first, qsizetype(kRangeBatch));
+        QString last;
+        m_db.forEach(QStringLiteral("SELECT YBH000, JGZT00, MZZYBZ, %1 FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 IN (%2) "
+                                    "ORDER BY YBH000, JYYWID DESC")
+                         .arg(kHeaderColumns, placeholders(size_t(some.size()))),
+            dayAndSamples(pyrq00, some), [&](const Row &r) {
+                const QString s = r.text(QStringLiteral("YBH000")).trimmed();
+                if (s != last) {
+                    last = s;
+                    headers[s] = headerOf(r); // the newest request's, as a single review shows it
+                }
+                const QString state = r.text(QStringLiteral("JGZT00")).trimmed();
+                if ((state == u"4" || state == u"5") && !waiting.contains(s)) {
+                    waiting.insert(s);
+                    checkNeeded = checkNeeded || identityCheckApplies(m_settings.identityMode, r.text(QStringLiteral("MZZYBZ")));
+                }
+            });
     }
+    QStringList pending;
+    for (const QString &s : samples)
+        if (waiting.contains(s.trimmed()))
+            pending << s;
     if (pending.isEmpty()) {
         m_ui.warn(tr::rangeEmpty());
         return out;
@@ -358,22 +426,19 @@ RangeOutcome Review::reviewRange(const QString &instrument, const QString &pyrq0
     // samples a transaction and each sample in a savepoint of its own: a sample that fails is rolled
     // back alone, and a range costs a few commits instead of one a sample.
     const qint64 total = pending.size();
-    struct Ready {
-        QString sample;
-        ReviewHeader header;
-        Prepared prepared;
-    };
-    std::vector<Ready> ready;
+    std::vector<Prepared> ready;
+    std::map<QString, Found> found;
     for (qint64 i = 0; i < total; ++i) {
         const QString &s = pending.at(int(i));
         if (!m_ui.progress(tr::rangeProgress(s), i, 2 * total)) {
             out.cancelled = true;
             break;
         }
-        if (std::optional<Prepared> p = prepare(pyrq00, s))
-            ready.push_back({ s, storedHeader(m_db, pyrq00, s), std::move(*p) });
-        else
-            ++out.skipped;
+        if (i % qint64(kRangeBatch) == 0)
+            found = find(pyrq00, pending.mid(i, qsizetype(kRangeBatch)));
+        const auto f = found.find(s.trimmed());
+        if (std::optional<Prepared> p = prepare(pyrq00, s, headers[s.trimmed()], f == found.end() ? Found {} : std::move(f->second)))
+            ready.push_back(std::move(*p));
     }
     bool critical = false;
     for (size_t first = 0; first < ready.size() && !out.cancelled; first += kRangeBatch) {
@@ -383,26 +448,14 @@ RangeOutcome Review::reviewRange(const QString &instrument, const QString &pyrq0
             break;
         }
         std::vector<Notice> notices;
-        int reviewed = 0;
-        bool batchCritical = false;
-        try {
-            Transaction tx(m_db);
-            for (size_t i = first; i < last; ++i) {
-                const ReviewOutcome one = write(*reviewer, pyrq00, ready[i].sample, ready[i].header, ready[i].prepared, notices);
-                if (one.ok()) {
-                    ++reviewed;
-                    batchCritical = batchCritical || !one.critical.empty();
-                }
+        const std::vector<Prepared> batch(std::make_move_iterator(ready.begin() + qsizetype(first)),
+            std::make_move_iterator(ready.begin() + qsizetype(last)));
+        for (const ReviewOutcome &one : write(*reviewer, pyrq00, batch, notices)) {
+            if (one.ok()) {
+                ++out.reviewed;
+                critical = critical || !one.critical.empty();
             }
-            tx.commit();
-        } catch (const DbError &e) {
-            // The batch did not commit: none of its samples is reviewed.
-            notices.push_back({ Notice::Error, tr::failed(e.engineText()) });
-            reviewed = 0;
-            batchCritical = false;
         }
-        out.reviewed += reviewed;
-        critical = critical || batchCritical;
         tell(notices);
     }
     out.skipped = int(total) - out.reviewed;

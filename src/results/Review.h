@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -145,23 +146,31 @@ private:
     std::optional<Reviewer> identify(bool checkNeeded);
     ReviewOutcome reviewAs(const Reviewer &reviewer, const QString &instrument, const QString &pyrq00, const QString &ybh000,
         const ReviewHeader &header);
+    // What the questions of a sample read: its empty items and its critical values.
+    struct Found {
+        std::vector<qint64> empty;
+        std::vector<procs::CriticalResult> critical;
+    };
+    // The same for several samples of a day in two reads, by sample number.
+    std::map<QString, Found> find(const QString &pyrq00, const QStringList &samples);
     // What the user decided on a sample before anything is written: its empty items (deleted) and
     // its critical values with the choice made on them. Nothing when the user declined.
     struct Prepared {
+        QString sample;
+        ReviewHeader header;
         std::vector<qint64> empty;
         std::vector<procs::CriticalResult> critical;
         ReviewPrompts::CriticalChoice choice = ReviewPrompts::CriticalChoice::Confirm;
     };
-    std::optional<Prepared> prepare(const QString &pyrq00, const QString &ybh000);
+    std::optional<Prepared> prepare(const QString &pyrq00, const QString &ybh000, const ReviewHeader &header, Found found);
     // A message kept until no transaction is open.
     struct Notice {
         enum Kind { Warn, Error } kind;
         QString text;
     };
-    // The writing of a review in one transaction (a savepoint inside a range's); what the user must
-    // be told is added to `notices`.
-    ReviewOutcome write(const Reviewer &reviewer, const QString &pyrq00, const QString &ybh000, const ReviewHeader &header,
-        const Prepared &prepared, std::vector<Notice> &notices);
+    // The writing of the reviews of samples of a day in one transaction, each sample in a savepoint
+    // of its own; an outcome per sample, and what the user must be told is added to `notices`.
+    std::vector<ReviewOutcome> write(const Reviewer &reviewer, const QString &pyrq00, const std::vector<Prepared> &batch, std::vector<Notice> &notices);
     void tell(const std::vector<Notice> &notices);
     // Samples of a range review written in one transaction.
     static constexpr size_t kRangeBatch = 100;

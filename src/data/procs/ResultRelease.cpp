@@ -1,6 +1,7 @@
 #include "data/procs/ResultRelease.h"
 
 #include "data/Database.h"
+#include "data/SqlText.h"
 
 namespace lis::procs {
 
@@ -19,27 +20,35 @@ const QString kRecheck = QStringLiteral(
 // Result images travel as these pseudo items.
 constexpr qint64 kFirstImageItem = 999988;
 
+const QString kSequence = QStringLiteral("SEQ_JY_JYJG00_JGID00");
+
 } // namespace
 
 int moveReviewedResults(Database &db, const QString &pyrq00, const QString &ybh000, qint64 reviewer)
 {
-    const std::vector<Row> rows = db.rows(
-        QStringLiteral("SELECT BGXMID FROM JY_JYJG00_TEMP t WHERE t.PYRQ00 = ? AND t.YBH000 = ? AND (t.BGXMID >= ? OR t.JYYWID IN "
-                       "(SELECT JYYWID FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? AND JGZT00 = '6')) ORDER BY BGXMID"),
-        { pyrq00, ybh000, kFirstImageItem, pyrq00, ybh000 });
-    if (rows.empty())
-        return 0;
-    Statement insert(db,
-        QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT ?, %1, ? FROM JY_JYJG00_TEMP "
-                       "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?")
-            .arg(kShared));
-    Statement remove(db, QStringLiteral("DELETE FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"));
-    for (const Row &r : rows) {
-        const qint64 item = r.integer(QStringLiteral("BGXMID"));
-        insert.exec({ db.nextval(QStringLiteral("SEQ_JY_JYJG00_JGID00")), reviewer, pyrq00, ybh000, item });
-        remove.exec({ pyrq00, ybh000, item });
+    const QString moved = QStringLiteral("FROM JY_JYJG00_TEMP AS t WHERE t.PYRQ00 = ? AND t.YBH000 = ? AND (t.BGXMID >= ? OR t.JYYWID IN "
+                                         "(SELECT JYYWID FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ? AND JGZT00 = '6'))");
+    const Params which { pyrq00, ybh000, kFirstImageItem, pyrq00, ybh000 };
+    if (db.isPostgres()) {
+        // One statement takes the rows out and puts them in, so exactly the rows deleted are copied,
+        // whatever another workstation adds meanwhile; nextval in the select list is evaluated after
+        // the sort, so the ids rise with BGXMID.
+        return db.exec(QStringLiteral("WITH moved AS (DELETE %2 RETURNING t.*) INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) "
+                                      "SELECT nextval(CAST(? AS regclass)), %1, ? FROM moved ORDER BY BGXMID")
+                           .arg(kShared, moved),
+            which + Params { kSequence.toLower(), reviewer });
     }
-    return int(rows.size());
+    // SQLite writes one transaction at a time, so the rows counted are the rows copied and deleted;
+    // the sequence table gives their ids as one block, in item order.
+    const int count = int(db.scalar(QStringLiteral("SELECT COUNT(*) ") + moved, which).toLongLong());
+    if (count == 0)
+        return 0;
+    const qint64 first = db.reserve(kSequence, count);
+    db.exec(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT ? + ROW_NUMBER() OVER (ORDER BY t.BGXMID) - 1, %1, ? %2")
+                .arg(kShared, moved),
+        Params { first, reviewer } + which);
+    db.exec(QStringLiteral("DELETE ") + moved, which);
+    return count;
 }
 
 int returnResultsToWorking(Database &db, const QString &pyrq00, const QString &ybh000)
@@ -57,18 +66,29 @@ int returnResultsToWorking(Database &db, const QString &pyrq00, const QString &y
     return copied;
 }
 
-std::vector<CriticalResult> criticalResults(Database &db, const QString &pyrq00, const QString &ybh000, bool finalTable)
+std::map<QString, std::vector<CriticalResult>> criticalResults(Database &db, const QString &pyrq00, const QStringList &samples, bool finalTable)
 {
-    std::vector<CriticalResult> out;
-    db.forEach(QStringLiteral("SELECT BGXMID, BGXMMC, JYJG00, JGZCBZ, JJZSX0, JJZXX0 FROM %1 WHERE PYRQ00 = ? AND YBH000 = ? "
-                              "AND JYYWID > 0 AND SFCJJZ = 'Y' ORDER BY DYSX00, BGXMID")
-                   .arg(finalTable ? QStringLiteral("VW_JY_JYJG00") : QStringLiteral("VW_JY_JYJG00_TEMP")),
-        { pyrq00, ybh000 }, [&](const Row &r) {
-            out.push_back({ r.integer(QStringLiteral("BGXMID")), r.text(QStringLiteral("BGXMMC")).trimmed(),
-                r.text(QStringLiteral("JYJG00")).trimmed(), r.text(QStringLiteral("JGZCBZ")).trimmed(),
+    std::map<QString, std::vector<CriticalResult>> out;
+    if (samples.isEmpty())
+        return out;
+    Params params { pyrq00 };
+    for (const QString &s : samples)
+        params << s;
+    db.forEach(QStringLiteral("SELECT YBH000, BGXMID, BGXMMC, JYJG00, JGZCBZ, JJZSX0, JJZXX0 FROM %1 WHERE PYRQ00 = ? AND YBH000 IN (%2) "
+                              "AND JYYWID > 0 AND SFCJJZ = 'Y' ORDER BY YBH000, DYSX00, BGXMID")
+                   .arg(finalTable ? QStringLiteral("VW_JY_JYJG00") : QStringLiteral("VW_JY_JYJG00_TEMP"), placeholders(size_t(samples.size()))),
+        params, [&](const Row &r) {
+            out[r.text(QStringLiteral("YBH000")).trimmed()].push_back({ r.integer(QStringLiteral("BGXMID")),
+                r.text(QStringLiteral("BGXMMC")).trimmed(), r.text(QStringLiteral("JYJG00")).trimmed(), r.text(QStringLiteral("JGZCBZ")).trimmed(),
                 r.text(QStringLiteral("JJZSX0")).trimmed(), r.text(QStringLiteral("JJZXX0")).trimmed() });
         });
     return out;
+}
+
+std::vector<CriticalResult> criticalResults(Database &db, const QString &pyrq00, const QString &ybh000, bool finalTable)
+{
+    auto bySample = criticalResults(db, pyrq00, QStringList { ybh000 }, finalTable);
+    return bySample.empty() ? std::vector<CriticalResult> {} : std::move(bySample.begin()->second);
 }
 
 int recordRecheck(Database &db, const QString &pyrq00, const QString &ybh000, qint64 askedBy)

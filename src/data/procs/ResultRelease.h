@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <map>
 #include <vector>
 
 namespace lis {
@@ -39,6 +41,9 @@ struct CriticalResult {
 };
 // The critical rows of a sample bound to requests, from the working or the final table, in print order.
 std::vector<CriticalResult> criticalResults(Database &db, const QString &pyrq00, const QString &ybh000, bool finalTable = false);
+// The same for several samples of a day in one read, by sample number (trimmed); a sample without
+// critical rows has no entry.
+std::map<QString, std::vector<CriticalResult>> criticalResults(Database &db, const QString &pyrq00, const QStringList &samples, bool finalTable = false);
 
 // The re-check record (JY_FCJL00): a copy of the sample's critical working rows as they stand, with
 // who asked and the sample's next re-check number (1 for the first). Returns that number, or 0 when
