@@ -292,7 +292,6 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
                                               "CKSX00, CKFW00, JGZCBZ, JJZSX0, JJZXX0, SFCJJZ, SFDY00, FSBZ00, SECTOR, CUPNUM, PHOTO1, PHOTO2, "
                                               "PHOTO3, YQJCRQ, BGRQ00, BGSJ00, CZR000, HBHYBH, JGBZ00");
         const QString staff = QString::number(session.staffId);
-        qint64 nextId = db->scalar(QStringLiteral("SELECT MAX(JGID00) FROM JY_JYJG00")).toLongLong() + 1000000;
         std::vector<double> times, bareTimes;
         int reviewed = 0;
         for (int run = 0; run < 3; ++run) {
@@ -304,7 +303,8 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
 
             unreview(*db, date, from, to);
             // Bare: the same rows in one transaction, sample by sample: the requests set reviewed,
-            // the result rows copied into the final table with new ids and removed from the working one.
+            // the result rows copied into the final table with new ids from the sequence (which moves
+            // past them, as it must for the next review) and removed from the working one.
             QElapsedTimer b;
             b.start();
             bare->exec(begin);
@@ -312,11 +312,19 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
                 bare->run(QStringLiteral("UPDATE JY_YW0000 SET JGZT00 = '6', BGJYR0 = ?, CBGRQ0 = ?, CBGSJ0 = ? WHERE PYRQ00 = ? AND YBH000 = ? "
                                          "AND JGZT00 IN ('4', '5')"),
                     { staff, QStringLiteral("20251231"), QStringLiteral("18:00:00"), date, s });
-                bare->run(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT CAST(? AS BIGINT) + ROW_NUMBER() OVER (ORDER BY BGXMID), %1, ? "
-                                         "FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ?")
-                              .arg(shared),
-                    { QString::number(nextId), staff, date, s });
-                nextId += 1000;
+                if (e.postgres) {
+                    bare->run(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT nextval('seq_jy_jyjg00_jgid00'), %1, ? "
+                                             "FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY BGXMID")
+                                  .arg(shared),
+                        { staff, date, s });
+                } else {
+                    bare->run(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT (SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = "
+                                             "'SEQ_JY_JYJG00_JGID00') + ROW_NUMBER() OVER (ORDER BY BGXMID), %1, ? "
+                                             "FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ?")
+                                  .arg(shared),
+                        { staff, date, s });
+                    bare->run(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + changes() WHERE NAME00 = 'SEQ_JY_JYJG00_JGID00'"), {});
+                }
                 bare->run(QStringLiteral("DELETE FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ?"), { date, s });
             }
             bare->exec(QStringLiteral("COMMIT"));

@@ -15,6 +15,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <map>
 
 namespace lis::results {
@@ -205,6 +206,22 @@ std::optional<Review::Prepared> Review::prepare(const QString &pyrq00, const QSt
 std::vector<ReviewOutcome> Review::write(
     const Reviewer &reviewer, const QString &pyrq00, const std::vector<Prepared> &batch, std::vector<Notice> &notices)
 {
+    // Samples rarely fail, and a savepoint a sample costs more than its own writes on SQLite (the
+    // pages earlier samples touched are copied again for each), so the batch is first written
+    // whole; only when that fails is it written again with a savepoint a sample, which rolls the
+    // failing sample back alone.
+    std::vector<Notice> told;
+    std::vector<ReviewOutcome> out = write(reviewer, pyrq00, batch, told, false);
+    if (batch.size() == 1 || std::none_of(out.begin(), out.end(), [](const ReviewOutcome &o) { return o.kind == ReviewOutcome::Kind::Failed; })) {
+        notices.insert(notices.end(), told.begin(), told.end());
+        return out;
+    }
+    return write(reviewer, pyrq00, batch, notices, true);
+}
+
+std::vector<ReviewOutcome> Review::write(
+    const Reviewer &reviewer, const QString &pyrq00, const std::vector<Prepared> &batch, std::vector<Notice> &notices, bool apart)
+{
     std::vector<ReviewOutcome> out(batch.size());
     for (size_t i = 0; i < batch.size(); ++i)
         out[i].critical = batch[i].critical;
@@ -242,11 +259,14 @@ std::vector<ReviewOutcome> Review::write(
                 continue;
             }
             try {
-                // A savepoint: the sample is reviewed whole or not at all, the others of the batch go on.
-                Transaction sample(m_db);
+                // Apart, a savepoint: the sample is reviewed whole or not at all, the others go on.
+                std::optional<Transaction> sample;
+                if (apart)
+                    sample.emplace(m_db);
                 if (p.choice == ReviewPrompts::CriticalChoice::Recheck) {
                     one.recheckNumber = procs::recordRecheck(m_db, pyrq00, ybh000, reviewer.id);
-                    sample.commit();
+                    if (sample)
+                        sample->commit();
                     one.kind = ReviewOutcome::Kind::Recheck;
                     continue;
                 }
@@ -271,9 +291,12 @@ std::vector<ReviewOutcome> Review::write(
                         today, renew, time, pyrq00, ybh000 });
                 one.moved = procs::moveReviewedResults(m_db, pyrq00, ybh000, reviewer.id);
                 m_db.exec(QStringLiteral("UPDATE JY_XJBGJG SET SHR000 = ? WHERE PYRQ00 = ? AND YBH000 = ?"), { reviewer.id, pyrq00, ybh000 });
-                sample.commit();
+                if (sample)
+                    sample->commit();
                 one.kind = ReviewOutcome::Kind::Reviewed;
             } catch (const DbError &e) {
+                if (!apart)
+                    throw; // the whole batch is rolled back and written again sample by sample
                 notices.push_back({ Notice::Error, tr::failed(e.engineText()) });
                 one.kind = ReviewOutcome::Kind::Failed;
                 one.removedEmpty = one.moved = 0;

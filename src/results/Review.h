@@ -171,6 +171,9 @@ private:
     // The writing of the reviews of samples of a day in one transaction, each sample in a savepoint
     // of its own; an outcome per sample, and what the user must be told is added to `notices`.
     std::vector<ReviewOutcome> write(const Reviewer &reviewer, const QString &pyrq00, const std::vector<Prepared> &batch, std::vector<Notice> &notices);
+    // One attempt: with `apart`, each sample in a savepoint; without, a failing sample fails the batch.
+    std::vector<ReviewOutcome> write(
+        const Reviewer &reviewer, const QString &pyrq00, const std::vector<Prepared> &batch, std::vector<Notice> &notices, bool apart);
     void tell(const std::vector<Notice> &notices);
     // Samples of a range review written in one transaction.
     static constexpr size_t kRangeBatch = 100;

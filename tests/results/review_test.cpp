@@ -6,6 +6,7 @@
 #include "results/Review.h"
 #include "results/ResultsTexts.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -83,14 +84,14 @@ protected:
                 .toLongLong());
     }
     // Every column of a sample's rows that the move keeps, row by row in item order.
-    QStringList rowsOf(const char *table)
+    QStringList rowsOf(const char *table, const char *sample = "XS0001")
     {
         QStringList out;
         db().forEach(QStringLiteral("SELECT JYYWID, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, JGDW00, CKXX00, CKSX00, CKFW00, "
-                                    "JGZCBZ, JJZSX0, JJZXX0, SFCJJZ, SFDY00, FSBZ00, SECTOR, CUPNUM, BGRQ00, BGSJ00, CZR000 FROM %1 "
-                                    "WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY BGXMID")
+                                    "JGZCBZ, JJZSX0, JJZXX0, SFCJJZ, SFDY00, FSBZ00, SECTOR, CUPNUM, BGRQ00, BGSJ00, CZR000, OD0000, "
+                                    "YQJCRQ, HBHYBH, JGBZ00 FROM %1 WHERE PYRQ00 = ? AND YBH000 = ? ORDER BY BGXMID")
                          .arg(QString::fromLatin1(table)),
-            { date(), QStringLiteral("XS0001") }, [&](const Row &r) {
+            { date(), QString::fromLatin1(sample) }, [&](const Row &r) {
                 QStringList cells;
                 for (int i = 0; i < r.count(); ++i)
                     cells << r.value(i).toString();
@@ -414,6 +415,57 @@ TEST_F(ReviewTest, RangeReviewChecksTheRangeAndReviewsTheListedSamplesInIt)
     prompts.range = ReviewPrompts::Range { QStringLiteral("5"), QStringLiteral("5") };
     EXPECT_TRUE(review().reviewRange(QStringLiteral("XS"), date(), listed).cancelled);
     EXPECT_EQ(state(3), QStringLiteral("5"));
+}
+
+TEST_F(ReviewTest, RangeReviewNumbersTheMovedRowsInItemOrderAndLeavesAFailedSampleAsItWas)
+{
+    // XS0002: items typed out of order, an unbound image that travels along, an unbound instrument
+    // row that stays; every column the move keeps is filled.
+    request({ .id = 2, .barcode = "11002", .state = "4", .sample = "XS0002", .reporter = kMe });
+    result("XS0002", 105, 2, "阴性", false, 3, 4);
+    result("XS0002", 101, 2, "2.1", false, 3, 5);
+    result("XS0002", 999990, 0, nullptr);
+    result("XS0002", 201, 0, "9");
+    procs::fillSampleReferences(db(), date(), QStringLiteral("XS0002"));
+    exec("UPDATE JY_JYJG00_TEMP SET TXM000 = '11002', ZLXMID = 1, YSJYJG = 'raw', OD0000 = '0.52', JGDW00 = 'g/L', YQJCRQ = '20260105 08:12', "
+         "BGRQ00 = '20260105', BGSJ00 = '09:00:00', CZR000 = 2, HBHYBH = '20260105XS0009', JGBZ00 = 'note' WHERE YBH000 = 'XS0002'");
+    // XS0003: a final row of the same item is in the way, so its move fails.
+    request({ .id = 3, .barcode = "11003", .state = "4", .sample = "XS0003", .reporter = kMe });
+    result("XS0003", 101, 3, "5");
+    result("XS0003", 102, 3, "120");
+    result("XS0003", 102, 3, "999", true);
+    const QStringList second = rowsOf("JY_JYJG00_TEMP", "XS0002"), third = rowsOf("JY_JYJG00_TEMP", "XS0003");
+    ASSERT_EQ(second.size(), 4);
+    ASSERT_TRUE(second[0].contains(QStringLiteral("|30|1|N|"))) << second[0].toStdString(); // the judgement's limits
+
+    prompts.range = ReviewPrompts::Range { QStringLiteral("1"), QStringLiteral("3") };
+    const QStringList listed { QStringLiteral("XS0001"), QStringLiteral("XS0002"), QStringLiteral("XS0003") };
+    const RangeOutcome out = review().reviewRange(QStringLiteral("XS"), date(), listed);
+    EXPECT_EQ(out.reviewed, 2);
+    EXPECT_EQ(ui.texts_of(QStringLiteral("error")).size(), 1);
+    EXPECT_EQ(ui.lastText(), tr::rangeDone(2, 1));
+
+    // The reviewed rows are kept column for column, the unbound instrument row stays behind.
+    QStringList moved = second;
+    moved.removeAt(2); // 201, unbound
+    EXPECT_EQ(rowsOf("JY_JYJG00", "XS0002"), moved);
+    EXPECT_EQ(db().scalarText(QStringLiteral("SELECT BGXMID FROM JY_JYJG00_TEMP WHERE YBH000 = 'XS0002'")), QStringLiteral("201"));
+    // The failed sample is as it was.
+    EXPECT_EQ(state(3), QStringLiteral("4"));
+    EXPECT_EQ(rowsOf("JY_JYJG00_TEMP", "XS0003"), third);
+    EXPECT_EQ(count("JY_JYJG00", "XS0003"), 1);
+
+    // New ids rise with the item within a sample and from one sample to the next, and the sequence
+    // has moved past them: the failed sample, reviewed once the way is clear, gets higher ones.
+    exec("DELETE FROM JY_JYJG00 WHERE YBH000 = 'XS0003'");
+    ASSERT_TRUE(reviewOne({}, "XS0003").ok());
+    std::vector<qint64> ids;
+    db().forEach(QStringLiteral("SELECT JGID00 FROM JY_JYJG00 ORDER BY YBH000, BGXMID"), {},
+        [&](const Row &r) { ids.push_back(r.integer(QStringLiteral("JGID00"))); });
+    ASSERT_EQ(ids.size(), 4u + 3u + 2u);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()) && std::adjacent_find(ids.begin(), ids.end()) == ids.end())
+        << ::testing::PrintToString(ids);
+    EXPECT_GT(db().nextval(QStringLiteral("SEQ_JY_JYJG00_JGID00")), ids.back());
 }
 
 TEST_F(ReviewTest, UnnumberingInToReviewAsksAndReturnsTheRequest)
