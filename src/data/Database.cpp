@@ -503,33 +503,43 @@ void Database::forEach(const QString &sql, const Params &params, const std::func
 Statement::Statement(Database &db, const QString &sql)
     : m_db(db)
     , m_sql(sql)
-    , m_query(db.prepare(sql))
 {
 }
 
 int Statement::exec(const Params &params)
 {
-    for (int i = 0; i < params.size(); ++i)
-        m_query.bindValue(i, params.at(i));
-    if (!m_query.exec())
-        m_db.fail(m_query.lastError(), m_sql);
-    return m_query.numRowsAffected();
+    // Through the kept statements: compiled once on SQLite, and on PostgreSQL one round trip a run
+    // without a PREPARE before and a DEALLOCATE after.
+    return m_db.exec(m_sql, params);
 }
 
 void Statement::select(const Params &params)
 {
-    exec(params);
+    QSqlQuery &q = query();
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec())
+        m_db.fail(q.lastError(), m_sql);
 }
 
 bool Statement::next()
 {
-    return m_query.next();
+    return m_query && m_query->next();
 }
 
 Row Statement::row() const
 {
-    const auto set = std::make_shared<VariantRowSet>(VariantRowSet::columnsOf(m_query.record()));
-    return Row(set, set->append(m_query));
+    if (!m_query)
+        return {};
+    const auto set = std::make_shared<VariantRowSet>(VariantRowSet::columnsOf(m_query->record()));
+    return Row(set, set->append(*m_query));
+}
+
+QSqlQuery &Statement::query()
+{
+    if (!m_query)
+        m_query = m_db.prepare(m_sql);
+    return *m_query;
 }
 
 // ---------------------------------------------------------------- sequences

@@ -56,22 +56,23 @@ private:
     int m_row = 0;
 };
 
-// A prepared statement for repeated execution (bulk loads, loops). Bind and run with exec().
+// A statement for repeated execution (loops). Bind and run with exec().
 class Statement {
 public:
     Statement(class Database &db, const QString &sql);
     // Runs with the given positional values; returns the number of rows affected.
     int exec(const Params &params = {});
-    // Runs a SELECT and steps through the rows.
+    // Runs a SELECT through the driver and steps through the rows.
     void select(const Params &params = {});
     bool next();
     Row row() const;
-    QSqlQuery &query() { return m_query; }
+    // The driver's query, prepared at its first use.
+    QSqlQuery &query();
 
 private:
     class Database &m_db;
     QString m_sql;
-    QSqlQuery m_query;
+    std::optional<QSqlQuery> m_query;
 };
 
 struct OpenOptions {

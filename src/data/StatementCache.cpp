@@ -193,7 +193,10 @@ class SqliteStatements final : public StatementCache {
     struct Entry {
         std::unique_ptr<sqlite3_stmt, Finalize> stmt;
         std::shared_ptr<const RowSet::Columns> columns; // names and types, made at the first row
+        int compiled = 0; // SQLite's count of recompilations when the columns were made
         quint64 used = 0;
+        bool running = false; // stepping now: a nested run of the same text compiles its own
+        bool forgotten = false; // forgotten while running: finalized when the run ends
     };
     static constexpr size_t kMaxKept = 96;
 
@@ -202,31 +205,18 @@ public:
         : m_db(db)
     {
     }
-    ~SqliteStatements() override { sqlite3_finalize(m_version); }
 
     std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) override
     {
-        // Another connection (a migration run beside the client) may have changed the schema: a
-        // kept statement then returns other columns than the driver compiled it with, which the
-        // driver does not survive. SQLite counts every schema change in the file's header.
-        const int version = schemaVersion();
-        if (version != m_schemaVersion) {
-            m_entries.clear();
-            m_schemaVersion = version;
-            // This connection still holds the old schema until a statement that depends on it
-            // runs: compiled against it, a "SELECT *" would be recompiled with other columns at its
-            // first step, under the driver's feet. Reading the catalogue makes SQLite reload it.
-            sqlite3 *handle = m_db.sqliteHandle();
-            if (sqlite3_exec(handle, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw DbError(DbError::Kind::Other, QString::fromUtf8(sqlite3_errmsg(handle)), sql);
-        }
-        // The statement is taken out while it runs, so a caller that runs the same text again from
-        // inside its row loop gets a statement of its own.
+        // No check of the schema before each run: a kept statement compiled against a schema that
+        // changed since (here or on another connection) is compiled again by SQLite itself at its
+        // first step, and the recompilation count tells that its columns must be described again.
         sqlite3 *handle = m_db.sqliteHandle();
-        Entry entry;
-        if (auto it = m_entries.find(sql); it != m_entries.end()) {
-            entry = std::move(it->second);
-            m_entries.erase(it);
+        Entry *entry = nullptr;
+        Entry once; // a nested run of a text already running: compiled for this run only
+        auto it = m_entries.find(sql);
+        if (it != m_entries.end() && !it->second.running) {
+            entry = &it->second;
         } else {
             const QByteArray text = sql.toUtf8();
             sqlite3_stmt *stmt = nullptr;
@@ -235,30 +225,43 @@ public:
                 sqlite3_finalize(stmt);
                 m_db.fail(error, sql);
             }
-            entry.stmt.reset(stmt);
+            if (it == m_entries.end()) {
+                evictOldest();
+                entry = &m_entries[sql];
+            } else {
+                entry = &once;
+            }
+            entry->stmt.reset(stmt);
         }
-        sqlite3_stmt *stmt = entry.stmt.get();
-        // Back into the cache however the rows end (a row handler may throw); the reset releases
-        // the statement's read lock, which an unfinished statement would hold against writers.
-        struct Keep {
+        entry->used = ++m_clock;
+        entry->running = true;
+        sqlite3_stmt *stmt = entry->stmt.get();
+        // Reset however the rows end (a row handler may throw): the reset releases the statement's
+        // read lock, which an unfinished statement would hold against writers.
+        struct Done {
             SqliteStatements &cache;
             const QString &sql;
-            Entry &entry;
-            ~Keep()
+            Entry *entry;
+            ~Done()
             {
-                sqlite3_reset(entry.stmt.get());
-                sqlite3_clear_bindings(entry.stmt.get());
-                cache.keep(sql, std::move(entry));
+                sqlite3_reset(entry->stmt.get());
+                sqlite3_clear_bindings(entry->stmt.get());
+                entry->running = false;
+                if (entry->forgotten)
+                    cache.m_entries.erase(sql);
             }
-        } keep { *this, sql, entry };
+        } done { *this, sql, entry };
         bind(stmt, params, sql);
         int rc = sqlite3_step(stmt);
         // As the driver counts it: the changes of the last write, known after the first step.
         const int affected = sqlite3_changes(handle);
         if (rc == SQLITE_ROW && sink) {
-            if (!entry.columns || entry.columns->names.size() != sqlite3_column_count(stmt))
-                entry.columns = columnsOf(stmt);
-            const auto set = std::make_shared<SqliteRowSet>(entry.columns);
+            const int compiled = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (!entry->columns || entry->compiled != compiled) {
+                entry->columns = columnsOf(stmt);
+                entry->compiled = compiled;
+            }
+            const auto set = std::make_shared<SqliteRowSet>(entry->columns);
             for (;;) {
                 // Rows the sink did not keep make room for the next ones.
                 if (set.use_count() == 1)
@@ -277,22 +280,21 @@ public:
         return affected;
     }
 
-    void forget() override { m_entries.clear(); }
+    void forget() override
+    {
+        // A statement still stepping (its row handler changed the schema) goes when its run ends.
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second.running) {
+                it->second.forgotten = true;
+                ++it;
+            } else {
+                it = m_entries.erase(it);
+            }
+        }
+    }
     int kept() const override { return int(m_entries.size()); }
 
 private:
-    int schemaVersion()
-    {
-        sqlite3 *handle = m_db.sqliteHandle();
-        if (!m_version
-            && sqlite3_prepare_v3(handle, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &m_version, nullptr) != SQLITE_OK)
-            throw DbError(DbError::Kind::Other, QString::fromUtf8(sqlite3_errmsg(handle)), QStringLiteral("PRAGMA schema_version"));
-        const int rc = sqlite3_step(m_version);
-        const int version = rc == SQLITE_ROW ? sqlite3_column_int(m_version, 0) : -1;
-        sqlite3_reset(m_version);
-        return version;
-    }
-
     // Values bound as the driver binds them, so a statement reads and writes alike on either path.
     void bind(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql)
     {
@@ -422,23 +424,22 @@ private:
             QString::number(sqlite3_extended_errcode(handle)));
     }
 
-    void keep(const QString &sql, Entry &&entry)
+    // Makes room for one more statement: the one used longest ago goes (never one still running).
+    void evictOldest()
     {
-        if (m_entries.size() >= kMaxKept) {
-            auto oldest = m_entries.begin();
-            for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-                if (it->second.used < oldest->second.used)
-                    oldest = it;
+        if (m_entries.size() < kMaxKept)
+            return;
+        auto oldest = m_entries.end();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (!it->second.running && (oldest == m_entries.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest != m_entries.end())
             m_entries.erase(oldest);
-        }
-        entry.used = ++m_clock;
-        m_entries.insert_or_assign(sql, std::move(entry));
     }
+
     Database &m_db;
     std::unordered_map<QString, Entry> m_entries;
     quint64 m_clock = 0;
-    sqlite3_stmt *m_version = nullptr;
-    int m_schemaVersion = -1;
 };
 
 // ---------------------------------------------------------------- PostgreSQL

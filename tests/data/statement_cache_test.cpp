@@ -95,6 +95,20 @@ TEST_F(StatementCacheTest, KeptStatementsFollowTheSchema)
     const auto after = db().firstRow(select, { 1 });
     ASSERT_TRUE(after);
     EXPECT_EQ(after->count(), 4);
+
+    // The same number of columns under other names: the kept statement reads the new names, not
+    // the ones it was first described with.
+    db().exec(QStringLiteral("CREATE VIEW V_KEPT AS SELECT ID0000, NAME00 AS LABEL0 FROM T_KEPT"));
+    const QString viewed = QStringLiteral("SELECT * FROM V_KEPT WHERE ID0000 = ?");
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(db().firstRow(viewed, { 1 })->text(QStringLiteral("LABEL0")), QStringLiteral("one"));
+    other->exec(QStringLiteral("DROP VIEW V_KEPT"));
+    other->exec(QStringLiteral("CREATE VIEW V_KEPT AS SELECT ID0000, CODE00 AS TITLE0 FROM T_KEPT"));
+    const auto renamed = db().firstRow(viewed, { 1 });
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->count(), 2);
+    EXPECT_FALSE(renamed->has(QStringLiteral("LABEL0")));
+    EXPECT_EQ(renamed->text(QStringLiteral("TITLE0")), QStringLiteral("C1"));
 }
 
 // A row handler may run the same statement again, and a failed run leaves the kept statement usable.
