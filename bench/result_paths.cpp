@@ -96,10 +96,17 @@ struct MoveKeys {
     QList<qint64> items;
 };
 
-const QString kBareResults = QStringLiteral(
-    "SELECT r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.OD0000, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, r.BGRQ00, "
-    "r.BGSJ00, r.YQDH00, b.XTZY00, b.ZWMC00, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 FROM JY_JYJG00_TEMP r "
-    "LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0 ORDER BY b.DYSX00, r.BGXMID");
+// The rows of both result tables: a sample waiting for review may hold rows reviewed already.
+QString bareResultsOf(const char *table)
+{
+    return QStringLiteral(
+        "SELECT r.JYYWID, r.BGXMID, r.ZLXMID, r.JYJG00, r.YSJYJG, r.OD0000, r.JGDW00, r.CKXX00, r.CKSX00, r.CKFW00, r.JGZCBZ, r.BGRQ00, "
+        "r.BGSJ00, r.YQDH00, b.XTZY00, b.ZWMC00, b.DYSX00, b.JGLX00, b.JD0000, b.BZBM00, b.CKZBL0 FROM %1 r "
+        "LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0")
+        .arg(QLatin1String(table));
+}
+const QString kBareResults = bareResultsOf("JY_JYJG00_TEMP") + QStringLiteral(" UNION ALL ") + bareResultsOf("JY_JYJG00")
+    + QStringLiteral(" ORDER BY 17, 2");
 
 void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const results::SampleListQuery &toReview)
 {
@@ -136,7 +143,7 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
     for (const MoveKeys &m : keys)
         procs::insertCalculatedItems(db, m.date, m.sample);
     for (MoveKeys &m : keys)
-        db.forEach(kBareResults, { m.date, m.sample }, [&](const Row &r) { m.items << r.integer(QStringLiteral("BGXMID")); });
+        db.forEach(kBareResults, { m.date, m.sample, m.date, m.sample }, [&](const Row &r) { m.items << r.integer(QStringLiteral("BGXMID")); });
     int shown = 0;
     ms = medianMs([&](int i) {
         const MoveKeys &m = k(i);
@@ -168,7 +175,7 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
                                 "WHERE y.PYRQ00 = ? AND y.YBH000 = ? ORDER BY y.JYYWID"),
             { m.date, m.sample });
         bare.run(QStringLiteral("SELECT 1 FROM JY_ZLKZBB WHERE YQDH00 = ? AND YQDH00 || YBH000 = ? AND SFZY00 = 'Y'"), { instrument, m.sample });
-        bareRows = bare.run(kBareResults, { m.date, m.sample });
+        bareRows = bare.run(kBareResults, { m.date, m.sample, m.date, m.sample });
         for (qint64 item : m.items)
             bare.run(previous,
                 { QString::number(m.patient), QString::number(item), m.date, m.sample, m.date, m.date, QStringLiteral("23:59:59") });
@@ -215,23 +222,32 @@ void benchSave(const BenchEngine &e, Database &db, Bare &bare)
             if (grid.row(r).bgxmid == kProtein)
                 row = r;
     });
-    // Bare: the same reads and writes in one transaction (the reference rows of the three items are
-    // read, the rows written with their judgement).
+    // Bare: the same reads and writes: the operator read before the transaction (the question comes
+    // before it), then in one transaction the writes, the formulas that use the item, the sample's
+    // results, and per item its reference rows with what chooses among them (the item's switches,
+    // the patient's sex and birth date, the specimen) and its judgement written.
     const QString begin = e.postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
     const QStringList sampleKey { date, ybh };
     const double bareMs = medianMs([&](int i) {
         const QString value = values[i % 2];
+        bare.run(QStringLiteral("SELECT y.CZY000, s.ZWXM00 FROM JY_YW0000 y LEFT JOIN BM_YGBM00 s ON s.YGBH00 = y.CZY000 "
+                                "WHERE y.PYRQ00 = ? AND y.YBH000 = ? AND y.CZY000 IS NOT NULL AND y.CZY000 <> ? ORDER BY y.JYYWID"),
+            { date, ybh, QString::number(session.staffId) });
         bare.exec(begin);
         bare.run(QStringLiteral("UPDATE JY_YW0000 SET CZY000 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND (CZY000 IS NULL OR CZY000 <> ?)"),
             { QString::number(session.staffId), date, ybh, QString::number(session.staffId) });
         bare.run(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, CZR000 = ?, BGRQ00 = ?, BGSJ00 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
             { value, QString::number(session.staffId), QStringLiteral("20251231"), QStringLiteral("18:00:00"), date, ybh, QString::number(kProtein) });
-        bare.run(QStringLiteral("SELECT BGXMID FROM JY_GSJSZD WHERE JSGS00 LIKE ?"), { QStringLiteral("%[2003]%") });
+        bare.run(QStringLiteral("SELECT * FROM VW_JY_GSJSZD WHERE JSGS00 LIKE ?"), { QStringLiteral("%[2003]%") });
         bare.run(QStringLiteral("SELECT r.BGXMID, r.JYJG00, b.JGLX00, b.JD0000 FROM JY_JYJG00_TEMP r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID "
                                 "WHERE r.PYRQ00 = ? AND r.YBH000 = ?"),
             sampleKey);
         for (const char *item : { "2003", "2005", "2006" }) {
-            bare.run(QStringLiteral("SELECT CKXX00, CKSX00, CKFW00, JJZSX0, JJZXX0 FROM JY_XMCKZ0 WHERE BGXMID = ?"), { QString::fromLatin1(item) });
+            bare.run(QStringLiteral("SELECT r.JYJG00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, i.JGLX00, y.XB0000, y.CSRQ00, y.BBID00, "
+                                    "x.ID0000, x.BBID00, x.XBDM00, x.NLXX00, x.NLSX00, x.NLDW00, x.CKXX00, x.CKSX00, x.CKFW00, x.JJZSX0, x.JJZXX0 "
+                                    "FROM JY_JYJG00_TEMP r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
+                                    "LEFT JOIN JY_XMCKZ0 x ON x.BGXMID = r.BGXMID WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID = ?"),
+                { date, ybh, QString::fromLatin1(item) });
             if (item != std::string_view("2003"))
                 bare.run(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, BGRQ00 = ?, BGSJ00 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
                     { value, QStringLiteral("20251231"), QStringLiteral("18:00:00"), date, ybh, QString::fromLatin1(item) });

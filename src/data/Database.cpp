@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -368,6 +369,7 @@ std::unique_ptr<Database> Database::open(const QString &target, const OpenOption
 
 QSqlQuery Database::prepare(const QString &sql)
 {
+    sendHeldBack();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -384,6 +386,7 @@ void Database::bindAll(QSqlQuery &query, const Params &params)
 
 QSqlQuery Database::run(const QString &sql, const Params &params)
 {
+    sendHeldBack();
     if (params.isEmpty()) {
         // Fixed text without values: run directly (PostgreSQL cannot prepare SET, BEGIN, DDL...).
         QSqlQuery q(m_db);
@@ -407,7 +410,7 @@ int Database::query(const QString &sql, const Params &params, const std::functio
         // place. Other statements without values (transaction control, DDL, settings) stay on the
         // driver's.
         if (!params.isEmpty() || readsOnly(sql)) {
-            if (const auto affected = m_statements->run(sql, params, sink))
+            if (const auto affected = m_statements->run(sql, params, sink, m_heldBack))
                 return *affected;
         } else if (changesSchema(sql)) {
             m_statements->forget();
@@ -435,6 +438,7 @@ int Database::exec(const QString &sql, const Params &params)
 
 void Database::execScript(const QString &script)
 {
+    sendHeldBack();
     if (m_statements)
         m_statements->forget();
     // Fixed DDL only: split at ';' that end a line.
@@ -655,11 +659,25 @@ QString Database::serverTime()
 
 void Database::begin()
 {
-    if (m_depth == 0)
-        exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    const QString text = m_depth == 0 ? (isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
+                                      : QStringLiteral("SAVEPOINT lis_sp%1").arg(m_depth);
+    if (isPostgres())
+        m_heldBack.push_back(text); // sent with the next statement
     else
-        exec(QStringLiteral("SAVEPOINT lis_sp%1").arg(m_depth));
+        exec(text);
     ++m_depth;
+}
+
+// PostgreSQL: whether the BEGIN or SAVEPOINT of `depth` is still held back, i.e. nothing ran since it
+// was opened; when so it is dropped with whatever was held back after it.
+static bool dropUnsent(std::vector<QString> &heldBack, int depth)
+{
+    const QString opening = depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT lis_sp%1").arg(depth);
+    const auto it = std::find(heldBack.begin(), heldBack.end(), opening);
+    if (it == heldBack.end())
+        return false;
+    heldBack.erase(it, heldBack.end());
+    return true;
 }
 
 void Database::commit()
@@ -667,6 +685,17 @@ void Database::commit()
     if (m_depth <= 0)
         return;
     --m_depth;
+    if (isPostgres()) {
+        if (dropUnsent(m_heldBack, m_depth))
+            return;
+        if (m_depth > 0) {
+            m_heldBack.push_back(QStringLiteral("RELEASE SAVEPOINT lis_sp%1").arg(m_depth));
+            return;
+        }
+        m_heldBack.clear(); // only releases, which the commit makes
+        exec(QStringLiteral("COMMIT"));
+        return;
+    }
     if (m_depth == 0)
         exec(QStringLiteral("COMMIT"));
     else
@@ -678,11 +707,30 @@ void Database::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    if (isPostgres()) {
+        if (dropUnsent(m_heldBack, m_depth))
+            return;
+        // Releases held back inside what is rolled back go with it.
+        m_heldBack.clear();
+    }
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT lis_sp%1").arg(m_depth));
         exec(QStringLiteral("RELEASE SAVEPOINT lis_sp%1").arg(m_depth));
+    }
+}
+
+void Database::sendHeldBack()
+{
+    if (m_heldBack.empty())
+        return;
+    const std::vector<QString> texts = std::move(m_heldBack);
+    m_heldBack.clear();
+    for (const QString &text : texts) {
+        QSqlQuery q(m_db);
+        if (!q.exec(text))
+            fail(q.lastError(), text);
     }
 }
 
@@ -819,6 +867,18 @@ Database::SessionInfo Database::sessionInfo()
 namespace lis {
 
 pg_conn *Database::postgresHandle()
+{
+    // The caller works on the connection itself (COPY): the transaction it runs in is opened first.
+    sendHeldBack();
+    return driverPostgresHandle();
+}
+
+pg_conn *StatementCache::connectionOf(Database &db)
+{
+    return db.driverPostgresHandle();
+}
+
+pg_conn *Database::driverPostgresHandle()
 {
     if (!isPostgres())
         return nullptr;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct pg_conn;
@@ -136,7 +137,9 @@ public:
     void pinServerNow(std::optional<QDateTime> when) { m_pinnedNow = std::move(when); }
     bool isServerNowPinned() const { return m_pinnedNow.has_value(); }
 
-    // Transactions; use the Transaction guard rather than these.
+    // Transactions; use the Transaction guard rather than these. On PostgreSQL, BEGIN, SAVEPOINT and
+    // RELEASE wait for the next statement and travel with it in one round trip; a savepoint nothing
+    // ran in is never sent.
     void begin();
     void commit();
     void rollback();
@@ -166,14 +169,18 @@ public:
     // The engine's own connection handle, for the native paths (SQL functions, bulk loads);
     // null on the other engine.
     ::sqlite3 *sqliteHandle();
-    ::pg_conn *postgresHandle();
+    ::pg_conn *postgresHandle(); // with the transaction control held back sent first
     // Statements with values compiled and kept for their next run (see StatementCache).
     int keptStatements() const;
     QSqlQuery prepare(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
 
 private:
+    friend class StatementCache;
     Database(Engine engine, QString target, QString connectionName);
+    ::pg_conn *driverPostgresHandle();
+    // Sends the transaction control held back, one statement at a time.
+    void sendHeldBack();
     void bindAll(QSqlQuery &query, const Params &params);
     QSqlQuery run(const QString &sql, const Params &params);
     // Runs a statement through the kept statements when it carries values, else through the
@@ -187,6 +194,7 @@ private:
     int m_depth = 0;
     std::optional<QDateTime> m_pinnedNow;
     std::unique_ptr<class StatementCache> m_statements;
+    std::vector<QString> m_heldBack; // PostgreSQL: BEGIN, SAVEPOINT, RELEASE not sent yet
 };
 
 // PostgreSQL: the condition on pg_class c joined to pg_namespace n that keeps this schema's own

@@ -206,7 +206,7 @@ public:
     {
     }
 
-    std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) override
+    std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink, std::vector<QString> &) override
     {
         // No check of the schema before each run: a kept statement compiled against a schema that
         // changed since (here or on another connection) is compiled again by SQLite itself at its
@@ -672,15 +672,20 @@ struct BoundValues {
 };
 
 class PostgresStatements final : public StatementCache {
+    struct Entry {
+        QByteArray name; // set once prepared on the server
+        int runs = 0;
+    };
+
 public:
     explicit PostgresStatements(Database &db)
         : m_db(db)
     {
     }
 
-    std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) override
+    std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink, std::vector<QString> &control) override
     {
-        PGconn *conn = m_db.postgresHandle();
+        PGconn *conn = connectionOf(m_db);
         // Another query's rows still streaming through the driver: the driver's own path decides.
         if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
             return std::nullopt;
@@ -690,30 +695,27 @@ public:
         Entry &entry = m_entries[key];
         ++entry.runs;
         QByteArray text;
+        QByteArray prepareAs;
         if (entry.name.isEmpty() && entry.runs >= 2 && m_named < kMaxNamed) {
             // Run before: prepared once under a name, planned once for all its later runs.
             text = (n ? numberedParameters(sql) : sql).toUtf8();
-            const QByteArray name = "lis_s" + QByteArray::number(++m_counter);
-            PGresult *prepared = PQprepare(conn, name.constData(), text.constData(), n, bound.types.data());
-            if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
-                m_entries.erase(key);
-                fail(conn, prepared, sql);
-            }
-            PQclear(prepared);
-            entry.name = name;
-            ++m_named;
+            prepareAs = "lis_s" + QByteArray::number(++m_counter);
         }
         PGresult *result = nullptr;
-        if (!entry.name.isEmpty()) {
+        if (!control.empty() || !prepareAs.isEmpty()) {
+            // The transaction control waiting for this statement, the naming of the statement and
+            // the statement itself travel together: one round trip.
+            result = pipelined(conn, control, prepareAs, text, key, entry, bound, n, sql);
+        } else if (!entry.name.isEmpty()) {
             result = PQexecPrepared(conn, entry.name.constData(), n, bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
-            if (stalePlan(result) && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-                // The schema changed under the kept statement (another workstation migrated):
-                // outside a transaction nothing is lost by running it afresh.
+        }
+        if (result && stalePlan(result)) {
+            // The schema changed under the kept statement (another workstation migrated):
+            // outside a transaction nothing is lost by running it afresh.
+            drop(conn, key);
+            if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
                 PQclear(result);
-                drop(conn, key);
                 result = nullptr;
-            } else if (stalePlan(result)) {
-                drop(conn, key);
             }
         }
         if (!result) {
@@ -749,9 +751,112 @@ public:
         return affected;
     }
 
+    // Sends `control` (transaction control held back until a statement follows it), the naming of
+    // the statement when it is due and the statement in one pipeline, and returns the statement's
+    // result (or the first failure).
+    PGresult *pipelined(PGconn *conn, std::vector<QString> &control, const QByteArray &prepareAs, const QByteArray &text,
+        const QString &key, Entry &entry, const BoundValues &bound, int n, const QString &sql)
+    {
+        if (PQenterPipelineMode(conn) != 1) {
+            sendEach(conn, control);
+            if (!prepareAs.isEmpty())
+                prepare(conn, prepareAs, text, key, entry, bound, n, sql);
+            if (entry.name.isEmpty())
+                return nullptr;
+            return PQexecPrepared(conn, entry.name.constData(), n, bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
+        }
+        const std::vector<QString> sent = std::move(control);
+        control.clear();
+        bool queued = true;
+        for (const QString &c : sent)
+            queued = queued && PQsendQueryParams(conn, c.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        if (!prepareAs.isEmpty())
+            queued = queued && PQsendPrepare(conn, prepareAs.constData(), text.constData(), n, bound.types.data()) == 1;
+        const QByteArray &name = prepareAs.isEmpty() ? entry.name : prepareAs;
+        if (!name.isEmpty())
+            queued = queued
+                && PQsendQueryPrepared(conn, name.constData(), n, bound.values.data(), bound.lengths.data(), bound.formats.data(), 0) == 1;
+        else
+            queued = queued
+                && PQsendQueryParams(conn, numberedParameters(sql).toUtf8().constData(), n, bound.types.data(), bound.values.data(),
+                       bound.lengths.data(), bound.formats.data(), 0)
+                    == 1;
+        queued = queued && PQpipelineSync(conn) == 1;
+        // Every result up to the synchronisation point is read, whatever failed.
+        PGresult *failure = nullptr;
+        QString failedText;
+        PGresult *result = nullptr;
+        bool named = false;
+        const size_t expected = sent.size() + (prepareAs.isEmpty() ? 0 : 1) + 1;
+        for (size_t i = 0; queued && i < expected; ++i) {
+            PGresult *r = PQgetResult(conn);
+            while (PGresult *more = PQgetResult(conn))
+                PQclear(more);
+            if (!r)
+                break;
+            const ExecStatusType status = PQresultStatus(r);
+            if (i + 1 == expected) {
+                result = r;
+            } else if (status == PGRES_COMMAND_OK && i == sent.size()) {
+                named = true; // the naming went through
+                PQclear(r);
+            } else if (status != PGRES_COMMAND_OK && !failure) {
+                failure = r;
+                failedText = i < sent.size() ? sent[i] : sql;
+            } else {
+                PQclear(r);
+            }
+        }
+        if (queued) {
+            PGresult *sync = PQgetResult(conn);
+            PQclear(sync);
+        }
+        PQexitPipelineMode(conn);
+        if (!queued) {
+            PQclear(result);
+            fail(conn, nullptr, sent.empty() ? sql : sent.front());
+        }
+        if (named) {
+            entry.name = prepareAs;
+            ++m_named;
+        } else if (!prepareAs.isEmpty()) {
+            m_entries.erase(key);
+        }
+        if (failure) {
+            PQclear(result);
+            fail(conn, failure, failedText);
+        }
+        return result;
+    }
+
+    void sendEach(PGconn *conn, std::vector<QString> &control)
+    {
+        const std::vector<QString> sent = std::move(control);
+        control.clear();
+        for (const QString &c : sent) {
+            PGresult *r = PQexec(conn, c.toUtf8().constData());
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                fail(conn, r, c);
+            PQclear(r);
+        }
+    }
+
+    void prepare(PGconn *conn, const QByteArray &name, const QByteArray &text, const QString &key, Entry &entry, const BoundValues &bound,
+        int n, const QString &sql)
+    {
+        PGresult *prepared = PQprepare(conn, name.constData(), text.constData(), n, bound.types.data());
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+            m_entries.erase(key);
+            fail(conn, prepared, sql);
+        }
+        PQclear(prepared);
+        entry.name = name;
+        ++m_named;
+    }
+
     void forget() override
     {
-        PGconn *conn = m_db.postgresHandle();
+        PGconn *conn = connectionOf(m_db);
         const bool usable = conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE && PQtransactionStatus(conn) != PQTRANS_INERROR;
         for (const auto &[key, entry] : m_entries)
             if (usable && !entry.name.isEmpty())
@@ -803,10 +908,6 @@ private:
 
     static constexpr int kMaxNamed = 200;
     static constexpr size_t kMaxEntries = 2000;
-    struct Entry {
-        QByteArray name; // set once prepared on the server
-        int runs = 0;
-    };
     Database &m_db;
     std::unordered_map<QString, Entry> m_entries;
     int m_named = 0;

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+struct pg_conn;
 
 namespace lis {
 
@@ -29,9 +32,11 @@ public:
     virtual ~StatementCache();
 
     // Runs the statement, handing each row to `sink` until it declines; returns the rows affected.
+    // `control` is transaction control held back until a statement follows (PostgreSQL: see
+    // Database::begin): it is sent first, in the same round trip, and emptied once sent.
     // Nothing when this path cannot take the statement now (the connection is still streaming
-    // another query's rows): the caller runs it through the driver.
-    virtual std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink) = 0;
+    // another query's rows), with `control` not sent: the caller runs both through the driver.
+    virtual std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink, std::vector<QString> &control) = 0;
     // The schema changed: compiled statements may name columns that are gone or miss new ones.
     virtual void forget() = 0;
 
@@ -40,6 +45,8 @@ public:
 
 protected:
     StatementCache() = default;
+    // The driver's connection as it is, with no held-back transaction control sent first.
+    static ::pg_conn *connectionOf(Database &db);
 };
 
 // True for text that changes the schema (CREATE, ALTER, DROP...), after which kept statements are

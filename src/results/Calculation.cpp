@@ -32,28 +32,49 @@ int decimalsOf(const QString &jd0000)
 
 } // namespace
 
+namespace {
+
+ItemFormula formulaFrom(const Row &r)
+{
+    ItemFormula f;
+    f.bgxmid = r.integer(QStringLiteral("BGXMID"));
+    f.name = trimmed(r, "BGXMMC");
+    f.formula = trimmed(r, "JSGS00");
+    for (int slot = 1; slot <= formula::kMaxOperands; ++slot) {
+        f.operands << r.integer(QStringLiteral("XMID0%1").arg(slot));
+        f.operandNames << r.text(QStringLiteral("XMMC0%1").arg(slot)).trimmed();
+    }
+    return f;
+}
+
+QString usesItem(qint64 bgxmid)
+{
+    return QStringLiteral("%[") + QString::number(bgxmid) + QStringLiteral("]%");
+}
+
+} // namespace
+
 std::optional<ItemFormula> readFormula(Database &db, qint64 bgxmid)
 {
     const auto r = db.firstRow(QStringLiteral("SELECT * FROM VW_JY_GSJSZD WHERE BGXMID = ?"), { bgxmid });
     if (!r || trimmed(*r, "JSGS00").isEmpty())
         return std::nullopt;
-    ItemFormula f;
-    f.bgxmid = bgxmid;
-    f.name = trimmed(*r, "BGXMMC");
-    f.formula = trimmed(*r, "JSGS00");
-    for (int slot = 1; slot <= formula::kMaxOperands; ++slot) {
-        f.operands << r->integer(QStringLiteral("XMID0%1").arg(slot));
-        f.operandNames << r->text(QStringLiteral("XMMC0%1").arg(slot)).trimmed();
-    }
-    return f;
+    return formulaFrom(*r);
 }
 
 QList<qint64> dependentItems(Database &db, qint64 bgxmid)
 {
     QList<qint64> out;
-    db.forEach(QStringLiteral("SELECT BGXMID FROM JY_GSJSZD WHERE JSGS00 LIKE ? ORDER BY BGXMID"),
-        { QStringLiteral("%[") + QString::number(bgxmid) + QStringLiteral("]%") },
+    db.forEach(QStringLiteral("SELECT BGXMID FROM JY_GSJSZD WHERE JSGS00 LIKE ? ORDER BY BGXMID"), { usesItem(bgxmid) },
         [&](const Row &r) { out << r.integer(QStringLiteral("BGXMID")); });
+    return out;
+}
+
+std::vector<ItemFormula> formulasUsing(Database &db, qint64 bgxmid)
+{
+    std::vector<ItemFormula> out;
+    db.forEach(QStringLiteral("SELECT * FROM VW_JY_GSJSZD WHERE JSGS00 LIKE ? ORDER BY BGXMID"), { usesItem(bgxmid) },
+        [&](const Row &r) { out.push_back(formulaFrom(r)); });
     return out;
 }
 
@@ -70,12 +91,18 @@ std::vector<SampleResult> sampleResults(Database &db, const QString &pyrq00, con
     return rows;
 }
 
-ItemComputation computeItem(Database &db, const std::vector<SampleResult> &rows, qint64 bgxmid)
+ItemComputation computeItem(Database &db, const std::vector<SampleResult> &rows, qint64 bgxmid, const std::vector<ItemFormula> *formulas)
 {
     ItemComputation out;
     const auto rowOf
         = [&](qint64 item) { return std::find_if(rows.begin(), rows.end(), [item](const SampleResult &r) { return r.bgxmid == item; }); };
-    const auto f = readFormula(db, bgxmid);
+    std::optional<ItemFormula> f;
+    const auto known = formulas ? std::find_if(formulas->begin(), formulas->end(), [&](const ItemFormula &k) { return k.bgxmid == bgxmid; })
+                                : std::vector<ItemFormula>::const_iterator();
+    if (formulas && known != formulas->end())
+        f = *known;
+    else
+        f = readFormula(db, bgxmid);
     if (!f) {
         const auto own = rowOf(bgxmid);
         QString name = own != rows.end() ? own->name : QString();
@@ -126,8 +153,8 @@ RecomputeOutcome recomputeCalculated(Database &db, const Session &session, Inter
     return out;
 }
 
-RecomputeOutcome computeCalculated(
-    Database &db, const Session &session, const QString &pyrq00, const QString &ybh000, const std::optional<QList<qint64>> &items)
+RecomputeOutcome computeCalculated(Database &db, const Session &session, const QString &pyrq00, const QString &ybh000,
+    const std::optional<QList<qint64>> &items, const std::vector<ItemFormula> *formulas)
 {
     RecomputeOutcome out;
     std::vector<SampleResult> rows = sampleResults(db, pyrq00, ybh000);
@@ -141,7 +168,7 @@ RecomputeOutcome computeCalculated(
             continue;
         if (items ? !items->contains(row.bgxmid) : !row.result.isEmpty())
             continue;
-        const ItemComputation c = computeItem(db, rows, row.bgxmid);
+        const ItemComputation c = computeItem(db, rows, row.bgxmid, formulas);
         QString text;
         if (c.ok)
             text = formula::roundedText(c.value, decimalsOf(row.decimals));
@@ -155,8 +182,9 @@ RecomputeOutcome computeCalculated(
     }
     if (!writes.empty()) {
         Transaction tx(db);
-        const QString today = db.serverDate();
-        const QString now = db.serverTime();
+        const QDateTime clock = db.serverNow();
+        const QString today = clock.toString(QStringLiteral("yyyyMMdd"));
+        const QString now = clock.toString(QStringLiteral("HH:mm:ss"));
         for (const Write &w : writes) {
             db.exec(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, CZR000 = ?, BGRQ00 = ?, BGSJ00 = ? "
                                    "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
@@ -179,10 +207,14 @@ FormulaCalculation::FormulaCalculation(const Session &session, Interaction &ui, 
 
 int FormulaCalculation::recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages)
 {
-    const QList<qint64> items = dependentItems(db, bgxmid);
-    if (items.isEmpty())
+    // The formulas that use the item are read with the items, not one by one.
+    const std::vector<ItemFormula> formulas = formulasUsing(db, bgxmid);
+    if (formulas.empty())
         return 0;
-    const RecomputeOutcome out = computeCalculated(db, m_session, pyrq00, ybh000, items);
+    QList<qint64> items;
+    for (const ItemFormula &f : formulas)
+        items << f.bgxmid;
+    const RecomputeOutcome out = computeCalculated(db, m_session, pyrq00, ybh000, items, &formulas);
     messages << out.messages;
     return int(out.changed.size());
 }

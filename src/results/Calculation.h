@@ -33,6 +33,8 @@ std::optional<ItemFormula> readFormula(Database &db, qint64 bgxmid);
 
 // The calculated items whose formula uses the item (the formula names "[bgxmid]").
 QList<qint64> dependentItems(Database &db, qint64 bgxmid);
+// The formulas of those items, read in one go.
+std::vector<ItemFormula> formulasUsing(Database &db, qint64 bgxmid);
 
 // One result row of a sample as the calculation reads it.
 struct SampleResult {
@@ -55,7 +57,9 @@ struct ItemComputation {
 // its operands as the values list, the evaluator. No formula, an operand without a row or without
 // a numeric result, a formula that does not check, and a failed evaluation (division by zero...)
 // fail with their message.
-ItemComputation computeItem(Database &db, const std::vector<SampleResult> &rows, qint64 bgxmid);
+// `formulas`, when given, holds formulas already read; an item not among them is read.
+ItemComputation computeItem(
+    Database &db, const std::vector<SampleResult> &rows, qint64 bgxmid, const std::vector<ItemFormula> *formulas = nullptr);
 
 // What a recomputation did.
 struct RecomputeOutcome {
@@ -76,8 +80,8 @@ RecomputeOutcome recomputeCalculated(Database &db, const Session &session, Inter
     const std::optional<QList<qint64>> &items = std::nullopt);
 // The same without telling: the failures are left in the outcome's messages for the caller to tell
 // once its transaction is over.
-RecomputeOutcome computeCalculated(
-    Database &db, const Session &session, const QString &pyrq00, const QString &ybh000, const std::optional<QList<qint64>> &items);
+RecomputeOutcome computeCalculated(Database &db, const Session &session, const QString &pyrq00, const QString &ybh000,
+    const std::optional<QList<qint64>> &items, const std::vector<ItemFormula> *formulas = nullptr);
 
 // The result grid's recomputation after a numeric result is saved: the calculated items that use
 // it are computed again.

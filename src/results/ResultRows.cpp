@@ -380,11 +380,12 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
             writeOperator();
         // Written only over the value this workstation read: otherwise another workstation's result
         // would be overwritten unseen.
+        const QDateTime now = m_db.serverNow();
         const int written
             = m_db.exec(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, CZR000 = ?, BGRQ00 = ?, BGSJ00 = ? "
                                        "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ? AND COALESCE(JYJG00, '') = COALESCE(?, '')"),
-                { text.isEmpty() ? QVariant() : QVariant(text), m_session.staffId, m_db.serverDate(), m_db.serverTime(), m_pyrq00, m_ybh000,
-                    r.bgxmid, r.result });
+                { text.isEmpty() ? QVariant() : QVariant(text), m_session.staffId, now.toString(QStringLiteral("yyyyMMdd")),
+                    now.toString(QStringLiteral("HH:mm:ss")), m_pyrq00, m_ybh000, r.bgxmid, r.result });
         if (written == 0) {
             tx.rollback();
             const auto now

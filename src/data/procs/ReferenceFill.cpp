@@ -260,46 +260,63 @@ QString tableName(ResultTable table)
     return table == ResultTable::Final ? QStringLiteral("JY_JYJG00") : QStringLiteral("JY_JYJG00_TEMP");
 }
 
+// The reference row's columns under names of their own (RF_...), so that they can be read beside the
+// result's and request's columns in one row.
+const QString kReferenceColumns = QStringLiteral(
+    "x.ID0000 AS RF_ID, x.BBID00 AS RF_BBID, x.XBDM00 AS RF_XBDM, x.NLXX00 AS RF_NLXX, x.NLSX00 AS RF_NLSX, x.NLDW00 AS RF_NLDW, "
+    "x.CKXX00 AS RF_CKXX, x.CKSX00 AS RF_CKSX, x.CKFW00 AS RF_CKFW, x.JJZSX0 AS RF_JJZSX, x.JJZXX0 AS RF_JJZXX");
+
+ReferenceRow referenceFrom(const Row &r)
+{
+    ReferenceRow row;
+    row.id = r.integer(QStringLiteral("RF_ID"));
+    row.specimen = r.text(QStringLiteral("RF_BBID"));
+    row.sex = r.text(QStringLiteral("RF_XBDM"));
+    if (!r.isNull(QStringLiteral("RF_NLXX")) && !r.text(QStringLiteral("RF_NLXX")).trimmed().isEmpty())
+        row.ageLow = r.number(QStringLiteral("RF_NLXX"));
+    if (!r.isNull(QStringLiteral("RF_NLSX")) && !r.text(QStringLiteral("RF_NLSX")).trimmed().isEmpty())
+        row.ageHigh = r.number(QStringLiteral("RF_NLSX"));
+    row.ageUnit = ageUnitOf(r.text(QStringLiteral("RF_NLDW")));
+    row.low = r.text(QStringLiteral("RF_CKXX"));
+    row.high = r.text(QStringLiteral("RF_CKSX"));
+    row.range = r.text(QStringLiteral("RF_CKFW"));
+    row.criticalHigh = r.text(QStringLiteral("RF_JJZSX"));
+    row.criticalLow = r.text(QStringLiteral("RF_JJZXX"));
+    return row;
+}
+
 std::vector<ReferenceRow> referenceRows(Database &db, qint64 bgxmid)
 {
     std::vector<ReferenceRow> rows;
-    db.forEach(QStringLiteral("SELECT ID0000, BBID00, XBDM00, NLXX00, NLSX00, NLDW00, CKXX00, CKSX00, CKFW00, JJZSX0, JJZXX0 "
-                              "FROM JY_XMCKZ0 WHERE BGXMID = ? ORDER BY ID0000"),
-        { bgxmid }, [&](const Row &r) {
-            ReferenceRow row;
-            row.id = r.integer(QStringLiteral("ID0000"));
-            row.specimen = r.text(QStringLiteral("BBID00"));
-            row.sex = r.text(QStringLiteral("XBDM00"));
-            if (!r.isNull(QStringLiteral("NLXX00")) && !r.text(QStringLiteral("NLXX00")).trimmed().isEmpty())
-                row.ageLow = r.number(QStringLiteral("NLXX00"));
-            if (!r.isNull(QStringLiteral("NLSX00")) && !r.text(QStringLiteral("NLSX00")).trimmed().isEmpty())
-                row.ageHigh = r.number(QStringLiteral("NLSX00"));
-            row.ageUnit = ageUnitOf(r.text(QStringLiteral("NLDW00")));
-            row.low = r.text(QStringLiteral("CKXX00"));
-            row.high = r.text(QStringLiteral("CKSX00"));
-            row.range = r.text(QStringLiteral("CKFW00"));
-            row.criticalHigh = r.text(QStringLiteral("JJZSX0"));
-            row.criticalLow = r.text(QStringLiteral("JJZXX0"));
-            rows.push_back(std::move(row));
-        });
+    db.forEach(QStringLiteral("SELECT ") + kReferenceColumns + QStringLiteral(" FROM JY_XMCKZ0 x WHERE x.BGXMID = ? ORDER BY x.ID0000"),
+        { bgxmid }, [&](const Row &r) { rows.push_back(referenceFrom(r)); });
     return rows;
 }
 
 FillReport fillRows(Database &db, ResultTable table, const QString &pyrq00, const QString &ybh000, std::optional<qint64> bgxmid,
     std::optional<ReferenceFill> *single = nullptr)
 {
+    const QString columns = QStringLiteral(
+        "SELECT r.BGXMID, r.JYJG00, r.PYRQ00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, i.JGLX00, y.XB0000, y.CSRQ00, y.BBID00");
     const QString t = tableName(table);
-    QString sql = QStringLiteral(
-        "SELECT r.BGXMID, r.JYJG00, r.PYRQ00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, i.JGLX00, y.XB0000, y.CSRQ00, y.BBID00 "
-        "FROM %1 r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
-        "WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0")
-                      .arg(t);
-    Params params { pyrq00, ybh000 };
+    const QString from = QStringLiteral(" FROM %1 r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID").arg(t);
+    const QString where = QStringLiteral(" WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0");
+    std::vector<Row> results;
+    // One item (a saved result; one row, the tables' key is the sample and the item): its reference
+    // rows come with it, one row each, in the same read.
+    std::vector<ReferenceRow> itemReferences;
     if (bgxmid) {
-        sql += QStringLiteral(" AND r.BGXMID = ?");
-        params << *bgxmid;
+        db.forEach(columns + QStringLiteral(", ") + kReferenceColumns + from
+                + QStringLiteral(" LEFT JOIN JY_XMCKZ0 x ON x.BGXMID = r.BGXMID") + where + QStringLiteral(" AND r.BGXMID = ? ORDER BY x.ID0000"),
+            { pyrq00, ybh000, *bgxmid }, [&](const Row &r) {
+                if (results.empty())
+                    results.push_back(r);
+                if (!r.isNull(QStringLiteral("RF_ID")))
+                    itemReferences.push_back(referenceFrom(r));
+            });
+    } else {
+        results = db.rows(columns + from + where, { pyrq00, ybh000 });
     }
-    const std::vector<Row> results = db.rows(sql, params);
     FillReport report;
     if (results.empty())
         return report;
@@ -328,7 +345,8 @@ FillReport fillRows(Database &db, ResultTable table, const QString &pyrq00, cons
             patient.onDate = today;
         }
         const qint64 item = r.integer(QStringLiteral("BGXMID"));
-        const ReferenceFill fill = computeReferenceFill(r.text(QStringLiteral("JYJG00")), switches, patient, referenceRows(db, item));
+        const ReferenceFill fill
+            = computeReferenceFill(r.text(QStringLiteral("JYJG00")), switches, patient, bgxmid ? itemReferences : referenceRows(db, item));
         update.exec({ fill.CKXX00, fill.CKSX00, fill.CKFW00, fill.JGZCBZ, fill.JJZSX0, fill.JJZXX0, fill.SFCJJZ, pyrq00, ybh000, item });
         ++report.filled;
         if (fill.reading == ResultReading::Unreadable)
