@@ -190,8 +190,16 @@ RecomputeOutcome computeCalculated(Database &db, const Session &session, const Q
                                    "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
                 { w.text.isEmpty() ? QVariant() : QVariant(w.text), session.staffId, today, now, pyrq00, ybh000, w.bgxmid });
             // The same judgement as a typed result: limits, abnormal flag, critical mark.
-            procs::fillReference(db, pyrq00, ybh000, w.bgxmid);
+            CalculatedResult stored { w.bgxmid, w.text, today, now };
+            if (const auto fill = procs::fillReference(db, pyrq00, ybh000, w.bgxmid)) {
+                stored.judged = true;
+                stored.low = fill->CKXX00;
+                stored.high = fill->CKSX00;
+                stored.range = fill->CKFW00;
+                stored.flag = fill->JGZCBZ;
+            }
             out.changed.push_back(w.bgxmid);
+            out.stored.push_back(std::move(stored));
         }
         tx.commit();
     }
@@ -205,18 +213,19 @@ FormulaCalculation::FormulaCalculation(const Session &session, Interaction &ui, 
 {
 }
 
-int FormulaCalculation::recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages)
+std::vector<CalculatedResult> FormulaCalculation::recompute(
+    Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages)
 {
     // The formulas that use the item are read with the items, not one by one.
     const std::vector<ItemFormula> formulas = formulasUsing(db, bgxmid);
     if (formulas.empty())
-        return 0;
+        return {};
     QList<qint64> items;
     for (const ItemFormula &f : formulas)
         items << f.bgxmid;
     const RecomputeOutcome out = computeCalculated(db, m_session, pyrq00, ybh000, items, &formulas);
     messages << out.messages;
-    return int(out.changed.size());
+    return out.stored;
 }
 
 } // namespace lis::results

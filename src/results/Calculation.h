@@ -64,6 +64,7 @@ ItemComputation computeItem(
 // What a recomputation did.
 struct RecomputeOutcome {
     std::vector<qint64> changed; // calculated items whose stored result changed
+    std::vector<CalculatedResult> stored; // the same with what was stored for them
     QStringList messages; // the failures, as shown
 };
 
@@ -90,7 +91,8 @@ class FormulaCalculation : public QObject, public DependentCalculation {
 public:
     FormulaCalculation(const Session &session, Interaction &ui, QObject *parent = nullptr);
     bool available() const override { return true; }
-    int recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages) override;
+    std::vector<CalculatedResult> recompute(
+        Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages) override;
 
 private:
     const Session &m_session;

@@ -241,12 +241,17 @@ void ResultRowsModel::fillPrevious(std::vector<ResultRow> &rows)
 {
     if (rows.empty() || m_ybh000.isEmpty())
         return;
-    const qint64 patient = m_filter.patient > 0
+    const qint64 patient = samplePatient();
+    for (ResultRow &r : rows)
+        fillPrevious(r, patient);
+}
+
+qint64 ResultRowsModel::samplePatient()
+{
+    return m_filter.patient > 0
         ? m_filter.patient
         : m_db.scalar(QStringLiteral("SELECT MAX(BRID00) FROM JY_YW0000 WHERE PYRQ00 = ? AND YBH000 = ?"), { m_pyrq00, m_ybh000 })
               .toLongLong();
-    for (ResultRow &r : rows)
-        fillPrevious(r, patient);
 }
 
 void ResultRowsModel::fillPrevious(ResultRow &r, qint64 patient)
@@ -373,7 +378,7 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
     // that use it in one transaction.
     const bool claim = mayClaimSample();
     QStringList messages;
-    int recomputed = 0;
+    std::vector<CalculatedResult> calculated;
     {
         Transaction tx(m_db);
         if (claim)
@@ -410,17 +415,33 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
             }
         }
         if (r.kind == u"N" && m_calculation->available())
-            recomputed = m_calculation->recompute(m_db, m_pyrq00, m_ybh000, r.bgxmid, messages);
+            calculated = m_calculation->recompute(m_db, m_pyrq00, m_ybh000, r.bgxmid, messages);
         tx.commit();
     }
     for (const QString &m : std::as_const(messages))
         m_ui.warn(m);
     r.result = text;
-    if (recomputed > 0) {
-        reload();
-        return out;
-    }
     emit dataChanged(index(rowNumber, 0), index(rowNumber, ColumnCount - 1));
+    // The calculated rows show what was stored, as a reload would read it.
+    for (const CalculatedResult &c : calculated) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            ResultRow &row = m_rows[i];
+            if (row.bgxmid != c.bgxmid || row.final)
+                continue;
+            row.result = c.result;
+            row.reportDate = c.reportDate;
+            row.reportTime = c.reportTime;
+            if (c.judged && row.parallel != u"Y") {
+                row.low = c.low;
+                row.high = c.high;
+                row.range = c.range;
+                row.flag = c.flag;
+            }
+            if (m_compare)
+                fillPrevious(row, samplePatient());
+            emit dataChanged(index(int(i), 0), index(int(i), ColumnCount - 1));
+        }
+    }
     return out;
 }
 

@@ -56,6 +56,15 @@ std::vector<ResultRow> loadResults(Database &db, const QString &pyrq00, const QS
 // The requested tests of a sample, joined by "|", shown above the grid.
 QString requestedTestsLine(Database &db, const QString &pyrq00, const QString &ybh000);
 
+// A calculated result as its recomputation stored it (the reference fill's limits and flag with it),
+// so the grid shows it without reading the sample again.
+struct CalculatedResult {
+    qint64 bgxmid = 0;
+    QString result, reportDate, reportTime;
+    bool judged = false; // the reference fill ran: the limits and flag below are stored
+    QString low, high, range, flag;
+};
+
 // After a numeric result is saved, the calculated items that use it are computed again. The formula
 // evaluator belongs to the calculation dictionary; until one is given the recomputation reports
 // that it is not available and changes nothing.
@@ -64,11 +73,12 @@ public:
     virtual ~DependentCalculation() = default;
     virtual bool available() const { return false; }
     // Recomputes the calculated items of the sample that use the item, inside the caller's
-    // transaction; returns how many changed. What the user must be told is added to `messages`.
-    virtual int recompute(Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages)
+    // transaction; returns what it stored. What the user must be told is added to `messages`.
+    virtual std::vector<CalculatedResult> recompute(
+        Database &db, const QString &pyrq00, const QString &ybh000, qint64 bgxmid, QStringList &messages)
     {
         (void)db, (void)pyrq00, (void)ybh000, (void)bgxmid, (void)messages;
-        return 0;
+        return {};
     }
 };
 
@@ -143,6 +153,8 @@ private:
     bool refuseUnlessEditable(int row, SaveOutcome &out) const;
     void fillPrevious(std::vector<ResultRow> &rows);
     void fillPrevious(ResultRow &row, qint64 patient);
+    // The patient of the sample: from the header when the caller gave it, else read.
+    qint64 samplePatient();
 
     Database &m_db;
     const Session &m_session;

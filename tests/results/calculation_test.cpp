@@ -205,6 +205,13 @@ TEST_F(CalculationTest, SavingANumericResultOnTheGridComputesItsDependents)
     EXPECT_EQ(model.index(rowOf(103), ResultRowsModel::Marker).data().toString(), QStringLiteral("↑"));
     EXPECT_EQ(model.index(rowOf(103), ResultRowsModel::Result).data(ResultRowsModel::ColourRole).toInt(), int(ResultColour::High));
     EXPECT_EQ(stored(103).text(QStringLiteral("SFCJJZ")), QStringLiteral("Y"));
+    // The grid shows what a fresh read of the sample shows.
+    ResultRowsModel fresh(db(), session, ui);
+    fresh.load(date(), sample(), { ListState::ToReview, false });
+    ASSERT_EQ(fresh.rowCount(), model.rowCount());
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int column = 0; column < ResultRowsModel::ColumnCount; ++column)
+            EXPECT_EQ(model.index(r, column).data(), fresh.index(r, column).data()) << r << ' ' << column;
 }
 
 // ---- the formula dictionary ----
