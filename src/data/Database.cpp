@@ -661,7 +661,7 @@ void Database::begin()
 {
     const QString text = m_depth == 0 ? (isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
                                       : QStringLiteral("SAVEPOINT lis_sp%1").arg(m_depth);
-    if (isPostgres())
+    if (holdsBack())
         m_heldBack.push_back(text); // sent with the next statement
     else
         exec(text);
@@ -685,7 +685,7 @@ void Database::commit()
     if (m_depth <= 0)
         return;
     --m_depth;
-    if (isPostgres()) {
+    if (holdsBack()) {
         if (dropUnsent(m_heldBack, m_depth))
             return;
         if (m_depth > 0) {
@@ -707,7 +707,7 @@ void Database::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
-    if (isPostgres()) {
+    if (holdsBack()) {
         if (dropUnsent(m_heldBack, m_depth))
             return;
         // Releases held back inside what is rolled back go with it.
@@ -868,8 +868,12 @@ namespace lis {
 
 pg_conn *Database::postgresHandle()
 {
-    // The caller works on the connection itself (COPY): the transaction it runs in is opened first.
+    // The caller works on the connection itself (COPY), past this layer: the transaction it runs in
+    // is opened first, and from now on every transaction step is sent as it is taken, so that the
+    // caller's later work never runs outside the transaction or savepoint it is meant to be in.
     sendHeldBack();
+    if (isPostgres())
+        m_nativeUse = true;
     return driverPostgresHandle();
 }
 

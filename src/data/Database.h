@@ -139,7 +139,7 @@ public:
 
     // Transactions; use the Transaction guard rather than these. On PostgreSQL, BEGIN, SAVEPOINT and
     // RELEASE wait for the next statement and travel with it in one round trip; a savepoint nothing
-    // ran in is never sent.
+    // ran in is never sent (not on a connection handed out through postgresHandle()).
     void begin();
     void commit();
     void rollback();
@@ -195,6 +195,8 @@ private:
     std::optional<QDateTime> m_pinnedNow;
     std::unique_ptr<class StatementCache> m_statements;
     std::vector<QString> m_heldBack; // PostgreSQL: BEGIN, SAVEPOINT, RELEASE not sent yet
+    bool m_nativeUse = false; // the connection was handed out (postgresHandle): nothing is held back
+    bool holdsBack() const { return isPostgres() && !m_nativeUse; }
 };
 
 // PostgreSQL: the condition on pg_class c joined to pg_namespace n that keeps this schema's own

@@ -190,7 +190,11 @@ RecomputeOutcome computeCalculated(Database &db, const Session &session, const Q
                                    "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
                 { w.text.isEmpty() ? QVariant() : QVariant(w.text), session.staffId, today, now, pyrq00, ybh000, w.bgxmid });
             // The same judgement as a typed result: limits, abnormal flag, critical mark.
-            CalculatedResult stored { w.bgxmid, w.text, today, now };
+            CalculatedResult stored;
+            stored.bgxmid = w.bgxmid;
+            stored.result = w.text;
+            stored.reportDate = today;
+            stored.reportTime = now;
             if (const auto fill = procs::fillReference(db, pyrq00, ybh000, w.bgxmid)) {
                 stored.judged = true;
                 stored.low = fill->CKXX00;

@@ -52,6 +52,53 @@ TEST_F(DatabaseTest, TransactionRollsBackWhenLeftUncommittedAndNestsAsSavepoint)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// Transaction steps that travel with the next statement (PostgreSQL) still mean what they say: a
+// statement that fails in a savepoint opened with it is undone to that savepoint, savepoints nothing
+// ran in change nothing, and an outer rollback undoes a committed inner step.
+TEST_F(DatabaseTest, SavepointsHoldWhateverRanInThem)
+{
+    const QString insert = QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES (?, ?)");
+    {
+        Transaction tx(db());
+        {
+            Transaction empty(db());
+            empty.commit();
+        }
+        {
+            Transaction unused(db());
+        }
+        db().exec(insert, { QStringLiteral("A"), QStringLiteral("kept") });
+        {
+            Transaction inner(db());
+            EXPECT_THROW(db().exec(insert, { QStringLiteral("A"), QStringLiteral("twice") }), DbError);
+        }
+        db().exec(insert, { QStringLiteral("B"), QStringLiteral("kept") });
+        {
+            Transaction inner(db());
+            db().exec(insert, { QStringLiteral("C"), QStringLiteral("kept") });
+            inner.commit();
+        }
+        tx.commit();
+    }
+    {
+        Transaction tx(db());
+        Transaction inner(db());
+        db().exec(insert, { QStringLiteral("D"), QStringLiteral("never") });
+        inner.commit();
+    }
+    {
+        Transaction tx(db());
+        tx.commit();
+    }
+    QStringList kept;
+    db().forEach(QStringLiteral("SELECT BBID00 FROM BM_BBZD00 WHERE BBMC00 <> ? ORDER BY BBID00"), { QStringLiteral("-") },
+        [&](const Row &r) { kept << r.text(QStringLiteral("BBID00")); });
+    EXPECT_EQ(kept, (QStringList { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }));
+    EXPECT_EQ(db().transactionDepth(), 0);
+    // A second connection sees the committed rows: the commit reached the server.
+    EXPECT_EQ(openSecond()->scalarText(QStringLiteral("SELECT COUNT(*) FROM BM_BBZD00")), QStringLiteral("3"));
+}
+
 TEST_F(DatabaseTest, ErrorsCarryTheEngineTextAndKind)
 {
     db().exec(QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00) VALUES ('A', 'x')"));

@@ -223,6 +223,35 @@ TEST_F(WorkbenchPagesTest, ASedimentCountTypedOnTheGridIsConvertedOnce)
     EXPECT_EQ(model.index(1, ResultRowsModel::Result).data().toString(), QStringLiteral("3"));
 }
 
+// A result another workstation changed or deleted since the grid read it is not overwritten: the save
+// writes nothing of its own (operator, judgement, calculated items) and the user sees what stands.
+TEST_F(WorkbenchPagesTest, AResultChangedElsewhereIsNotOverwritten)
+{
+    request({ .id = 1, .barcode = "11001", .state = "4", .sample = "XS0001" });
+    result("XS0001", 101, 1, "7");
+    result("XS0001", 102, 1, "120");
+    ResultRowsModel model(db(), session, ui);
+    model.load(date(), QStringLiteral("XS0001"), { ListState::ToReview, false });
+    model.setEditable(true);
+    const auto stored = [&](qint64 item) {
+        return db().firstRow(
+            QStringLiteral("SELECT JYJG00, JGZCBZ, CZR000 FROM JY_JYJG00_TEMP WHERE YBH000 = 'XS0001' AND BGXMID = ?"), { item });
+    };
+    exec("UPDATE JY_JYJG00_TEMP SET JYJG00 = '9', CZR000 = 4242 WHERE YBH000 = 'XS0001' AND BGXMID = 101");
+    const SaveOutcome raced = model.saveResult(0, QStringLiteral("8"));
+    EXPECT_EQ(raced.kind, SaveOutcome::Kind::ChangedElsewhere);
+    EXPECT_EQ(stored(101)->text(QStringLiteral("JYJG00")), QStringLiteral("9"));
+    EXPECT_EQ(stored(101)->integer(QStringLiteral("CZR000")), 4242);
+    EXPECT_EQ(model.row(0).result, QStringLiteral("9"));
+    EXPECT_EQ(db().transactionDepth(), 0);
+    exec("DELETE FROM JY_JYJG00_TEMP WHERE YBH000 = 'XS0001' AND BGXMID = 102");
+    EXPECT_EQ(model.saveResult(1, QStringLiteral("130")).kind, SaveOutcome::Kind::Gone);
+    EXPECT_FALSE(stored(102));
+    // What this workstation read is written.
+    ASSERT_TRUE(model.saveResult(0, QStringLiteral("8")).ok());
+    EXPECT_EQ(stored(101)->text(QStringLiteral("JYJG00")), QStringLiteral("8"));
+}
+
 TEST_F(WorkbenchPagesTest, TheSearchPanelFindsTheNextSampleAndQcSamplesAreMarked)
 {
     request({ .id = 1, .barcode = "11001", .state = "4", .sample = "XS0001", .name = "张三" });
