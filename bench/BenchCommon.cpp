@@ -180,6 +180,27 @@ double medianMs(const std::function<void(int)> &call, int minRuns, int maxRuns)
     return times[times.size() / 2];
 }
 
+TurnTimes medianMsInTurns(const std::function<void(int)> &call, const std::function<void(int)> &bareCall, int minRuns, int maxRuns)
+{
+    std::vector<double> times, bareTimes;
+    QElapsedTimer total;
+    total.start();
+    const auto timed = [](const std::function<void(int)> &f, int i) {
+        QElapsedTimer t;
+        t.start();
+        f(i);
+        return t.nsecsElapsed() / 1e6;
+    };
+    // About half a second for each side, as medianMs gives either alone.
+    for (int i = 0; i < maxRuns && (i < minRuns || total.elapsed() < 1000); ++i) {
+        times.push_back(timed(call, i));
+        bareTimes.push_back(timed(bareCall, i));
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(bareTimes.begin(), bareTimes.end());
+    return { times[times.size() / 2], bareTimes[bareTimes.size() / 2] };
+}
+
 void printHeader()
 {
     std::printf("%-10s %-44s %14s %14s %8s\n", "engine", "path", "time", "bare", "ratio");

@@ -35,6 +35,16 @@ public:
 // Median wall time of one call, in milliseconds, over enough calls to fill about half a second.
 double medianMs(const std::function<void(int)> &call, int minRuns = 5, int maxRuns = 200);
 
+// The program's call and the bare call of the same rows in turns (program, bare, program, ...), so a
+// change in the machine's load falls on both sides alike; the median of each, in milliseconds. For
+// reads only: a write of one side would be another workstation's change to the other.
+struct TurnTimes {
+    double ms = 0;
+    double bareMs = 0;
+};
+TurnTimes medianMsInTurns(
+    const std::function<void(int)> &call, const std::function<void(int)> &bareCall, int minRuns = 5, int maxRuns = 200);
+
 void printHeader();
 void printRow(const QString &engine, const QString &path, double ms, double bareMs, const QString &extra = {});
 

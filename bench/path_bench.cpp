@@ -221,9 +221,8 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
         // Both sides read the same rows: counted once on the same key before the timing.
         const qint64 rows = viaProgram(k(0));
         const qint64 bareRows = bare->run(p.bareSql, p.values(k(0)));
-        const double ms = medianMs([&](int i) { viaProgram(k(i)); });
-        const double bareMs = medianMs([&](int i) { bare->run(p.bareSql, p.values(k(i))); });
-        printRow(e.name, p.name, ms, bareMs, QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
+        const TurnTimes t = medianMsInTurns([&](int i) { viaProgram(k(i)); }, [&](int i) { bare->run(p.bareSql, p.values(k(i))); });
+        printRow(e.name, p.name, t.ms, t.bareMs, QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
     }
 
     // check: the program's whole check beside the same integrity check and catalogue reads, bare
@@ -277,8 +276,9 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
     // counts (the machine is shared). PostgreSQL's is quick: the median of many.
     double ms = 0, bareMs = 0;
     if (e.postgres) {
-        ms = medianMs([&](int) { checkSchema(*db); });
-        bareMs = medianMs([&](int) { bareCheck(); });
+        const TurnTimes t = medianMsInTurns([&](int) { checkSchema(*db); }, [&](int) { bareCheck(); });
+        ms = t.ms;
+        bareMs = t.bareMs;
     } else {
         ms = bareMs = std::numeric_limits<double>::max();
         for (int turn = 0; turn < 2; ++turn) {

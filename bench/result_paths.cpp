@@ -114,12 +114,13 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
     const results::SampleListStatement list = results::sampleListStatement(toReview);
     results::SampleListModel model(db);
     qint64 rows = 0, bareRows = 0;
-    double ms = medianMs([&](int) {
-        model.setQuery(toReview);
-        rows = model.rowCount();
-    });
-    double bareMs = medianMs([&](int) { bareRows = bare.run(list.sql, texts(list.params)); });
-    printRow(e.name, QStringLiteral("list 待审核 (%1 %2)").arg(toReview.instrument, toReview.date), ms, bareMs,
+    TurnTimes t = medianMsInTurns(
+        [&](int) {
+            model.setQuery(toReview);
+            rows = model.rowCount();
+        },
+        [&](int) { bareRows = bare.run(list.sql, texts(list.params)); });
+    printRow(e.name, QStringLiteral("list 待审核 (%1 %2)").arg(toReview.instrument, toReview.date), t.ms, t.bareMs,
         QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
 
     // Moving along the list: the workbench opens each sample and the grid loads it with 对比值.
@@ -145,7 +146,7 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
     for (MoveKeys &m : keys)
         db.forEach(kBareResults, { m.date, m.sample, m.date, m.sample }, [&](const Row &r) { m.items << r.integer(QStringLiteral("BGXMID")); });
     int shown = 0;
-    ms = medianMs([&](int i) {
+    const auto program = [&](int i) {
         const MoveKeys &m = k(i);
         const results::OpenedSample opened = bench.openSample(toReview.instrument, results::ListState::ToReview, m.date, m.sample);
         grid.setEditable(opened.editable);
@@ -153,13 +154,12 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
         grid.load(m.date, m.sample,
             { results::ListState::ToReview, true, opened.header.found ? opened.header.row.integer(QStringLiteral("BRID00")) : 0 });
         shown = grid.rowCount();
-    });
+    };
     const QString previous = results::previousResultSql(false, 0);
-    bareRows = 0;
     // The reads the screen needs besides the rows: the calculated items the sample lacks, the right
     // to type results, the requested tests and the QC mark.
     const QString staff = QString::number(session.staffId), instrument = toReview.instrument;
-    bareMs = medianMs([&](int i) {
+    const auto bareMove = [&](int i) {
         const MoveKeys &m = k(i);
         bare.run(results::sampleHeaderSql(), { m.date, m.sample });
         bare.run(QStringLiteral("SELECT v.JYYWID, v.ZLXMID, v.TXM000, v.BGXMID, v.DW0000 FROM VW_JY_YWBG00 v "
@@ -179,8 +179,10 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
         for (qint64 item : m.items)
             bare.run(previous,
                 { QString::number(m.patient), QString::number(item), m.date, m.sample, m.date, m.date, QStringLiteral("23:59:59") });
-    });
-    printRow(e.name, QStringLiteral("move to a sample (with 对比值)"), ms, bareMs, QStringLiteral("%1/%2 results").arg(shown).arg(bareRows));
+    };
+    bareRows = 0;
+    t = medianMsInTurns(program, bareMove);
+    printRow(e.name, QStringLiteral("move to a sample (with 对比值)"), t.ms, t.bareMs, QStringLiteral("%1/%2 results").arg(shown).arg(bareRows));
 }
 
 // Saving a typed total protein: its row, its reference judgement and the calculated globulin and
@@ -360,9 +362,9 @@ void benchCriticalQuery(const BenchEngine &e, Database &db, Bare &bare)
     f.dateTo = QStringLiteral("20251231");
     const results::CriticalQueryStatement st = results::criticalQueryStatement(f, results::CriticalPage::Critical);
     qint64 rows = 0, bareRows = 0;
-    const double ms = medianMs([&](int) { rows = qint64(results::loadCriticalResults(db, f, results::CriticalPage::Critical).size()); }, 3, 20);
-    const double bareMs = medianMs([&](int) { bareRows = bare.run(st.sql, texts(st.params)); }, 3, 20);
-    printRow(e.name, QStringLiteral("critical-value query (a month)"), ms, bareMs, QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
+    const TurnTimes t = medianMsInTurns([&](int) { rows = qint64(results::loadCriticalResults(db, f, results::CriticalPage::Critical).size()); },
+        [&](int) { bareRows = bare.run(st.sql, texts(st.params)); }, 3, 20);
+    printRow(e.name, QStringLiteral("critical-value query (a month)"), t.ms, t.bareMs, QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
 }
 
 } // namespace

@@ -108,6 +108,11 @@ QString Row::text(const QString &column) const
     return i < 0 ? QString() : m_set->text(m_row, i);
 }
 
+QString Row::text(int index) const
+{
+    return m_set && index >= 0 && index < m_set->columnCount() ? m_set->text(m_row, index) : QString();
+}
+
 qint64 Row::integer(const QString &column, qint64 fallback) const
 {
     const QVariant v = value(column);

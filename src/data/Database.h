@@ -40,9 +40,13 @@ public:
     bool has(const QString &column) const { return position(column) >= 0; }
     QVariant value(const QString &column) const;
     QVariant value(int index) const;
+    // The column's position, or -1: a loop over many rows finds its columns once and reads them by
+    // position.
+    int indexOf(const QString &column) const { return position(column); }
     bool isNull(const QString &column) const;
     // Text with NULL as "" (most columns of this schema are text).
     QString text(const QString &column) const;
+    QString text(int index) const;
     qint64 integer(const QString &column, qint64 fallback = 0) const;
     double number(const QString &column, double fallback = 0) const;
     int count() const;

@@ -31,11 +31,6 @@ QString patientCondition(PatientFilter filter)
     return {};
 }
 
-QString textOf(const Row &r, const char *column)
-{
-    const QVariant v = r.value(QString::fromLatin1(column));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
 
 } // namespace
 
@@ -92,18 +87,21 @@ std::vector<SampleListRow> loadSampleList(Database &db, const SampleListQuery &q
 {
     const SampleListStatement statement = sampleListStatement(q);
     std::vector<SampleListRow> rows;
+    // The columns are found once; every row is read by position.
+    enum { Ybh, Date, Name, Number, Type, Urgent, Sector, Cup, Printable, Count };
+    static const QString names[Count] = { QStringLiteral("YBH000"), QStringLiteral("PYRQ00"), QStringLiteral("BRXM00"),
+        QStringLiteral("ZYHGHH"), QStringLiteral("MZZYBZ"), QStringLiteral("YXBZ00"), QStringLiteral("SECTOR"), QStringLiteral("CUPNUM"),
+        QStringLiteral("JYKDY0") };
+    int at[Count] = {};
+    bool located = false;
     db.forEach(statement.sql, statement.params, [&](const Row &r) {
-        SampleListRow s;
-        s.ybh000 = textOf(r, "YBH000");
-        s.pyrq00 = textOf(r, "PYRQ00");
-        s.name = textOf(r, "BRXM00");
-        s.patientNumber = textOf(r, "ZYHGHH");
-        s.patientType = textOf(r, "MZZYBZ");
-        s.urgent = textOf(r, "YXBZ00");
-        s.sector = textOf(r, "SECTOR");
-        s.cup = textOf(r, "CUPNUM");
-        s.printable = textOf(r, "JYKDY0");
-        rows.push_back(std::move(s));
+        if (!located) {
+            for (int c = 0; c < Count; ++c)
+                at[c] = r.indexOf(names[c]);
+            located = true;
+        }
+        const auto text = [&](int c) { return r.text(at[c]).trimmed(); };
+        rows.push_back({ text(Ybh), text(Date), text(Name), text(Number), text(Type), text(Urgent), text(Sector), text(Cup), text(Printable) });
     });
     return rows;
 }
@@ -191,27 +189,32 @@ void SampleListModel::toggleSort(int column)
 
 void SampleListModel::order()
 {
-    const auto key = [this](const SampleListRow &r) -> QString {
+    // Sector and cup are numbers held as text: compared right-justified.
+    const auto padded = [](const QString &t) { return t.rightJustified(12, u'0'); };
+    const auto compare = [&](const SampleListRow &a, const SampleListRow &b) -> int {
         switch (m_sortColumn) {
         case Name:
-            return r.name;
+            return QString::compare(a.name, b.name);
         case Sector:
-            return r.sector.rightJustified(12, u'0');
+            return QString::compare(padded(a.sector), padded(b.sector));
         case Cup:
-            return r.cup.rightJustified(12, u'0');
+            return QString::compare(padded(a.cup), padded(b.cup));
         case PatientNumber:
-            return r.patientNumber;
+            return QString::compare(a.patientNumber, b.patientNumber);
         default:
-            return r.ybh000;
+            return QString::compare(a.ybh000, b.ybh000);
         }
     };
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const SampleListRow &a, const SampleListRow &b) {
-        const int c = QString::compare(key(a), key(b));
+    const auto before = [&](const SampleListRow &a, const SampleListRow &b) {
+        const int c = compare(a, b);
         if (c != 0)
             return descending ? c > 0 : c < 0;
         return a.ybh000 < b.ybh000;
-    });
+    };
+    // The list is read in sample-number order, the usual sort: then there is nothing to move.
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), before))
+        std::stable_sort(m_rows.begin(), m_rows.end(), before);
 }
 
 int SampleListModel::findSample(const QString &ybh000) const
