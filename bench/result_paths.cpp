@@ -59,7 +59,10 @@ public:
 class RangePrompts : public results::ReviewPrompts {
 public:
     Range range;
-    CriticalChoice showCriticalValues(const QString &, const std::vector<procs::CriticalResult> &) override { return CriticalChoice::Confirm; }
+    CriticalChoice showCriticalValues(const QString &, const std::vector<procs::CriticalResult> &) override
+    {
+        return CriticalChoice::Confirm;
+    }
     std::optional<QString> askCancelReason() override { return std::nullopt; }
     std::optional<Range> askSampleRange() override { return range; }
 };
@@ -81,10 +84,11 @@ results::SampleListQuery busiestToReview(Database &db)
 // A technician who may type and review results on the instrument.
 qint64 technicianOf(Database &db, const QString &instrument)
 {
-    return db.scalar(QStringLiteral("SELECT MIN(g.YGBH00) FROM JY_YGQXZD g JOIN JY_QXZD00 q ON q.QXID00 = g.QXID00 "
-                                    "WHERE g.YQDH00 = ? AND q.QXGNDH = 'JGSH' AND EXISTS (SELECT 1 FROM JY_YGQXZD h JOIN JY_QXZD00 p "
-                                    "ON p.QXID00 = h.QXID00 WHERE h.YGBH00 = g.YGBH00 AND h.YQDH00 = g.YQDH00 AND p.QXGNDH = 'JGXG')"),
-        { instrument })
+    return db
+        .scalar(QStringLiteral("SELECT MIN(g.YGBH00) FROM JY_YGQXZD g JOIN JY_QXZD00 q ON q.QXID00 = g.QXID00 "
+                               "WHERE g.YQDH00 = ? AND q.QXGNDH = 'JGSH' AND EXISTS (SELECT 1 FROM JY_YGQXZD h JOIN JY_QXZD00 p "
+                               "ON p.QXID00 = h.QXID00 WHERE h.YGBH00 = g.YGBH00 AND h.YQDH00 = g.YQDH00 AND p.QXGNDH = 'JGXG')"),
+            { instrument })
         .toLongLong();
 }
 
@@ -105,8 +109,8 @@ QString bareResultsOf(const char *table)
         "LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.JYYWID > 0")
         .arg(QLatin1String(table));
 }
-const QString kBareResults = bareResultsOf("JY_JYJG00_TEMP") + QStringLiteral(" UNION ALL ") + bareResultsOf("JY_JYJG00")
-    + QStringLiteral(" ORDER BY 17, 2");
+const QString kBareResults
+    = bareResultsOf("JY_JYJG00_TEMP") + QStringLiteral(" UNION ALL ") + bareResultsOf("JY_JYJG00") + QStringLiteral(" ORDER BY 17, 2");
 
 void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const results::SampleListQuery &toReview)
 {
@@ -144,7 +148,8 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
     for (const MoveKeys &m : keys)
         procs::insertCalculatedItems(db, m.date, m.sample);
     for (MoveKeys &m : keys)
-        db.forEach(kBareResults, { m.date, m.sample, m.date, m.sample }, [&](const Row &r) { m.items << r.integer(QStringLiteral("BGXMID")); });
+        db.forEach(
+            kBareResults, { m.date, m.sample, m.date, m.sample }, [&](const Row &r) { m.items << r.integer(QStringLiteral("BGXMID")); });
     int shown = 0;
     const auto program = [&](int i) {
         const MoveKeys &m = k(i);
@@ -169,12 +174,14 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
                                 "AND NOT EXISTS (SELECT 1 FROM JY_JYJG00_TEMP t WHERE t.PYRQ00 = v.PYRQ00 AND t.YBH000 = v.YBH000 "
                                 "AND t.BGXMID = v.BGXMID) ORDER BY v.JYYWID, v.DYSX00"),
             { m.date, m.sample, instrument, instrument });
-        bare.run(QStringLiteral("SELECT 1 FROM VW_JY_YGQXZD WHERE YGBH00 = ? AND YQDH00 = ? AND QXLX00 = 'JGCL' AND QXGNDH = 'JGXG' LIMIT 1"),
+        bare.run(
+            QStringLiteral("SELECT 1 FROM VW_JY_YGQXZD WHERE YGBH00 = ? AND YQDH00 = ? AND QXLX00 = 'JGCL' AND QXGNDH = 'JGXG' LIMIT 1"),
             { staff, instrument });
         bare.run(QStringLiteral("SELECT z.ZLXMJC FROM JY_YW0000 y LEFT JOIN BM_ZLZD00 z ON z.ZLXMID = y.ZLXMID "
                                 "WHERE y.PYRQ00 = ? AND y.YBH000 = ? ORDER BY y.JYYWID"),
             { m.date, m.sample });
-        bare.run(QStringLiteral("SELECT 1 FROM JY_ZLKZBB WHERE YQDH00 = ? AND YQDH00 || YBH000 = ? AND SFZY00 = 'Y'"), { instrument, m.sample });
+        bare.run(
+            QStringLiteral("SELECT 1 FROM JY_ZLKZBB WHERE YQDH00 = ? AND YQDH00 || YBH000 = ? AND SFZY00 = 'Y'"), { instrument, m.sample });
         bareRows = bare.run(kBareResults, { m.date, m.sample, m.date, m.sample });
         for (qint64 item : m.items)
             bare.run(previous,
@@ -182,7 +189,8 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
     };
     bareRows = 0;
     t = medianMsInTurns(program, bareMove);
-    printRow(e.name, QStringLiteral("move to a sample (with 对比值)"), t.ms, t.bareMs, QStringLiteral("%1/%2 results").arg(shown).arg(bareRows));
+    printRow(
+        e.name, QStringLiteral("move to a sample (with 对比值)"), t.ms, t.bareMs, QStringLiteral("%1/%2 results").arg(shown).arg(bareRows));
 }
 
 // Saving a typed total protein: its row, its reference judgement and the calculated globulin and
@@ -190,11 +198,12 @@ void benchListAndMove(const BenchEngine &e, Database &db, Bare &bare, const resu
 void benchSave(const BenchEngine &e, Database &db, Bare &bare)
 {
     constexpr qint64 kProtein = 2003;
-    const auto sample = db.firstRow(QStringLiteral("SELECT r.PYRQ00, r.YBH000, r.YQDH00 FROM JY_JYJG00_TEMP r JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
-                                                   "WHERE r.BGXMID = ? AND y.JGZT00 IN ('4', '5') AND EXISTS (SELECT 1 FROM JY_JYJG00_TEMP c "
-                                                   "WHERE c.PYRQ00 = r.PYRQ00 AND c.YBH000 = r.YBH000 AND c.BGXMID = 2005) "
-                                                   "ORDER BY r.PYRQ00 DESC, r.YBH000 LIMIT 1"),
-        { kProtein });
+    const auto sample
+        = db.firstRow(QStringLiteral("SELECT r.PYRQ00, r.YBH000, r.YQDH00 FROM JY_JYJG00_TEMP r JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
+                                     "WHERE r.BGXMID = ? AND y.JGZT00 IN ('4', '5') AND EXISTS (SELECT 1 FROM JY_JYJG00_TEMP c "
+                                     "WHERE c.PYRQ00 = r.PYRQ00 AND c.YBH000 = r.YBH000 AND c.BGXMID = 2005) "
+                                     "ORDER BY r.PYRQ00 DESC, r.YBH000 LIMIT 1"),
+            { kProtein });
     if (!sample) {
         std::fprintf(stderr, "%s: no total protein waiting for review\n", e.name.toUtf8().constData());
         return;
@@ -238,20 +247,26 @@ void benchSave(const BenchEngine &e, Database &db, Bare &bare)
         bare.exec(begin);
         bare.run(QStringLiteral("UPDATE JY_YW0000 SET CZY000 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND (CZY000 IS NULL OR CZY000 <> ?)"),
             { QString::number(session.staffId), date, ybh, QString::number(session.staffId) });
-        bare.run(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, CZR000 = ?, BGRQ00 = ?, BGSJ00 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
-            { value, QString::number(session.staffId), QStringLiteral("20251231"), QStringLiteral("18:00:00"), date, ybh, QString::number(kProtein) });
+        bare.run(
+            QStringLiteral(
+                "UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, CZR000 = ?, BGRQ00 = ?, BGSJ00 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
+            { value, QString::number(session.staffId), QStringLiteral("20251231"), QStringLiteral("18:00:00"), date, ybh,
+                QString::number(kProtein) });
         bare.run(QStringLiteral("SELECT * FROM VW_JY_GSJSZD WHERE JSGS00 LIKE ?"), { QStringLiteral("%[2003]%") });
-        bare.run(QStringLiteral("SELECT r.BGXMID, r.JYJG00, b.JGLX00, b.JD0000 FROM JY_JYJG00_TEMP r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID "
-                                "WHERE r.PYRQ00 = ? AND r.YBH000 = ?"),
+        bare.run(QStringLiteral(
+                     "SELECT r.BGXMID, r.JYJG00, b.JGLX00, b.JD0000 FROM JY_JYJG00_TEMP r LEFT JOIN JY_BGXMZD b ON b.BGXMID = r.BGXMID "
+                     "WHERE r.PYRQ00 = ? AND r.YBH000 = ?"),
             sampleKey);
         for (const char *item : { "2003", "2005", "2006" }) {
-            bare.run(QStringLiteral("SELECT r.JYJG00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, i.JGLX00, y.XB0000, y.CSRQ00, y.BBID00, "
-                                    "x.ID0000, x.BBID00, x.XBDM00, x.NLXX00, x.NLSX00, x.NLDW00, x.CKXX00, x.CKSX00, x.CKFW00, x.JJZSX0, x.JJZXX0 "
-                                    "FROM JY_JYJG00_TEMP r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
-                                    "LEFT JOIN JY_XMCKZ0 x ON x.BGXMID = r.BGXMID WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID = ?"),
+            bare.run(QStringLiteral(
+                         "SELECT r.JYJG00, i.CKZBB0, i.CKZNL0, i.CKZXB0, i.CKZBL0, i.JGLX00, y.XB0000, y.CSRQ00, y.BBID00, "
+                         "x.ID0000, x.BBID00, x.XBDM00, x.NLXX00, x.NLSX00, x.NLDW00, x.CKXX00, x.CKSX00, x.CKFW00, x.JJZSX0, x.JJZXX0 "
+                         "FROM JY_JYJG00_TEMP r LEFT JOIN JY_BGXMZD i ON i.BGXMID = r.BGXMID LEFT JOIN JY_YW0000 y ON y.JYYWID = r.JYYWID "
+                         "LEFT JOIN JY_XMCKZ0 x ON x.BGXMID = r.BGXMID WHERE r.PYRQ00 = ? AND r.YBH000 = ? AND r.BGXMID = ?"),
                 { date, ybh, QString::fromLatin1(item) });
             if (item != std::string_view("2003"))
-                bare.run(QStringLiteral("UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, BGRQ00 = ?, BGSJ00 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
+                bare.run(QStringLiteral(
+                             "UPDATE JY_JYJG00_TEMP SET JYJG00 = ?, BGRQ00 = ?, BGSJ00 = ? WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
                     { value, QStringLiteral("20251231"), QStringLiteral("18:00:00"), date, ybh, QString::fromLatin1(item) });
             bare.run(QStringLiteral("UPDATE JY_JYJG00_TEMP SET CKXX00 = ?, CKSX00 = ?, CKFW00 = ?, JGZCBZ = ?, SFCJJZ = ? "
                                     "WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
@@ -260,7 +275,8 @@ void benchSave(const BenchEngine &e, Database &db, Bare &bare)
         }
         bare.exec(QStringLiteral("COMMIT"));
     });
-    printRow(e.name, QStringLiteral("save a result (+2 calculated)"), ms, bareMs, saved ? QStringLiteral("saved") : QStringLiteral("NOT SAVED: ") + ui.last);
+    printRow(e.name, QStringLiteral("save a result (+2 calculated)"), ms, bareMs,
+        saved ? QStringLiteral("saved") : QStringLiteral("NOT SAVED: ") + ui.last);
 }
 
 // Returns the samples to 待审核 as cancelling a review does, without timing it.
@@ -268,14 +284,16 @@ void unreview(Database &db, const QString &date, const QString &from, const QStr
 {
     Transaction tx(db);
     const Params range { date, from, to };
-    db.exec(QStringLiteral("INSERT INTO JY_JYJG00_TEMP (JYYWID, PYRQ00, YBH000, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, OD0000, JGDW00, "
-                           "CKXX00, CKSX00, CKFW00, JGZCBZ, JJZSX0, JJZXX0, SFCJJZ, SFDY00, FSBZ00, SECTOR, CUPNUM, YQJCRQ, BGRQ00, BGSJ00, CZR000) "
-                           "SELECT JYYWID, PYRQ00, YBH000, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, OD0000, JGDW00, CKXX00, CKSX00, CKFW00, "
-                           "JGZCBZ, JJZSX0, JJZXX0, 'N', SFDY00, FSBZ00, SECTOR, CUPNUM, YQJCRQ, BGRQ00, BGSJ00, CZR000 FROM JY_JYJG00 "
-                           "WHERE PYRQ00 = ? AND YBH000 BETWEEN ? AND ? ON CONFLICT (PYRQ00, YBH000, BGXMID) DO NOTHING"),
+    db.exec(QStringLiteral(
+                "INSERT INTO JY_JYJG00_TEMP (JYYWID, PYRQ00, YBH000, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, OD0000, JGDW00, "
+                "CKXX00, CKSX00, CKFW00, JGZCBZ, JJZSX0, JJZXX0, SFCJJZ, SFDY00, FSBZ00, SECTOR, CUPNUM, YQJCRQ, BGRQ00, BGSJ00, CZR000) "
+                "SELECT JYYWID, PYRQ00, YBH000, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, OD0000, JGDW00, CKXX00, CKSX00, CKFW00, "
+                "JGZCBZ, JJZSX0, JJZXX0, 'N', SFDY00, FSBZ00, SECTOR, CUPNUM, YQJCRQ, BGRQ00, BGSJ00, CZR000 FROM JY_JYJG00 "
+                "WHERE PYRQ00 = ? AND YBH000 BETWEEN ? AND ? ON CONFLICT (PYRQ00, YBH000, BGXMID) DO NOTHING"),
         range);
     db.exec(QStringLiteral("DELETE FROM JY_JYJG00 WHERE PYRQ00 = ? AND YBH000 BETWEEN ? AND ?"), range);
-    db.exec(QStringLiteral("UPDATE JY_YW0000 SET JGZT00 = '4' WHERE PYRQ00 = ? AND YBH000 BETWEEN ? AND ? AND JGZT00 IN ('6', '8', '9')"), range);
+    db.exec(QStringLiteral("UPDATE JY_YW0000 SET JGZT00 = '4' WHERE PYRQ00 = ? AND YBH000 BETWEEN ? AND ? AND JGZT00 IN ('6', '8', '9')"),
+        range);
     tx.commit();
 }
 
@@ -286,15 +304,18 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
         auto db = Database::open(e.target(key));
         db->pinServerNow(kPinnedNow);
         // The instrument day with the most numbered samples; its first 500 are reviewed.
-        const auto day = db->firstRow(QStringLiteral("SELECT PYRQ00, YQDH00, COUNT(DISTINCT YBH000) AS N FROM JY_YW0000 WHERE YBH000 IS NOT NULL "
-                                                     "GROUP BY PYRQ00, YQDH00 ORDER BY 3 DESC, 1 DESC LIMIT 1"));
+        const auto day
+            = db->firstRow(QStringLiteral("SELECT PYRQ00, YQDH00, COUNT(DISTINCT YBH000) AS N FROM JY_YW0000 WHERE YBH000 IS NOT NULL "
+                                          "GROUP BY PYRQ00, YQDH00 ORDER BY 3 DESC, 1 DESC LIMIT 1"));
         if (!day || day->integer(QStringLiteral("N")) < 50) {
             std::fprintf(stderr, "%s: no busy instrument day to review\n", e.name.toUtf8().constData());
             return;
         }
         const QString date = day->text(QStringLiteral("PYRQ00")), instrument = day->text(QStringLiteral("YQDH00"));
         QStringList samples;
-        db->forEach(QStringLiteral("SELECT DISTINCT YBH000 FROM JY_YW0000 WHERE PYRQ00 = ? AND YQDH00 = ? AND YBH000 IS NOT NULL ORDER BY YBH000 LIMIT ?"),
+        db->forEach(
+            QStringLiteral(
+                "SELECT DISTINCT YBH000 FROM JY_YW0000 WHERE PYRQ00 = ? AND YQDH00 = ? AND YBH000 IS NOT NULL ORDER BY YBH000 LIMIT ?"),
             { date, instrument, kSamples }, [&](const Row &r) { samples << r.text(QStringLiteral("YBH000")).trimmed(); });
         const QString from = samples.first(), to = samples.last();
         Session session;
@@ -306,9 +327,10 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
         results::Review review(*db, session, ui, prompts, settings);
         auto bare = e.bare(key);
         const QString begin = e.postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
-        const QString shared = QStringLiteral("JYYWID, PYRQ00, YBH000, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, OD0000, JGDW00, CKXX00, "
-                                              "CKSX00, CKFW00, JGZCBZ, JJZSX0, JJZXX0, SFCJJZ, SFDY00, FSBZ00, SECTOR, CUPNUM, PHOTO1, PHOTO2, "
-                                              "PHOTO3, YQJCRQ, BGRQ00, BGSJ00, CZR000, HBHYBH, JGBZ00");
+        const QString shared
+            = QStringLiteral("JYYWID, PYRQ00, YBH000, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, OD0000, JGDW00, CKXX00, "
+                             "CKSX00, CKFW00, JGZCBZ, JJZSX0, JJZXX0, SFCJJZ, SFDY00, FSBZ00, SECTOR, CUPNUM, PHOTO1, PHOTO2, "
+                             "PHOTO3, YQJCRQ, BGRQ00, BGSJ00, CZR000, HBHYBH, JGBZ00");
         const QString staff = QString::number(session.staffId);
         std::vector<double> times, bareTimes;
         int reviewed = 0;
@@ -327,8 +349,9 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
             b.start();
             bare->exec(begin);
             for (const QString &s : samples) {
-                bare->run(QStringLiteral("UPDATE JY_YW0000 SET JGZT00 = '6', BGJYR0 = ?, CBGRQ0 = ?, CBGSJ0 = ? WHERE PYRQ00 = ? AND YBH000 = ? "
-                                         "AND JGZT00 IN ('4', '5')"),
+                bare->run(
+                    QStringLiteral("UPDATE JY_YW0000 SET JGZT00 = '6', BGJYR0 = ?, CBGRQ0 = ?, CBGSJ0 = ? WHERE PYRQ00 = ? AND YBH000 = ? "
+                                   "AND JGZT00 IN ('4', '5')"),
                     { staff, QStringLiteral("20251231"), QStringLiteral("18:00:00"), date, s });
                 if (e.postgres) {
                     bare->run(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT nextval('seq_jy_jyjg00_jgid00'), %1, ? "
@@ -336,12 +359,14 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
                                   .arg(shared),
                         { staff, date, s });
                 } else {
-                    bare->run(QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT (SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = "
-                                             "'SEQ_JY_JYJG00_JGID00') + ROW_NUMBER() OVER (ORDER BY BGXMID), %1, ? "
-                                             "FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ?")
-                                  .arg(shared),
+                    bare->run(
+                        QStringLiteral("INSERT INTO JY_JYJG00 (JGID00, %1, SHR000) SELECT (SELECT VALUE0 FROM XT_SEQUENCE WHERE NAME00 = "
+                                       "'SEQ_JY_JYJG00_JGID00') + ROW_NUMBER() OVER (ORDER BY BGXMID), %1, ? "
+                                       "FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ?")
+                            .arg(shared),
                         { staff, date, s });
-                    bare->run(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + changes() WHERE NAME00 = 'SEQ_JY_JYJG00_JGID00'"), {});
+                    bare->run(
+                        QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + changes() WHERE NAME00 = 'SEQ_JY_JYJG00_JGID00'"), {});
                 }
                 bare->run(QStringLiteral("DELETE FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ?"), { date, s });
             }
@@ -350,8 +375,8 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
         }
         std::sort(times.begin(), times.end());
         std::sort(bareTimes.begin(), bareTimes.end());
-        printRow(e.name, QStringLiteral("range review %1 samples (%2 %3)").arg(samples.size()).arg(instrument, date), times[1], bareTimes[1],
-            QStringLiteral("%1 reviewed").arg(reviewed));
+        printRow(e.name, QStringLiteral("range review %1 samples (%2 %3)").arg(samples.size()).arg(instrument, date), times[1],
+            bareTimes[1], QStringLiteral("%1 reviewed").arg(reviewed));
     }
 }
 
@@ -362,9 +387,11 @@ void benchCriticalQuery(const BenchEngine &e, Database &db, Bare &bare)
     f.dateTo = QStringLiteral("20251231");
     const results::CriticalQueryStatement st = results::criticalQueryStatement(f, results::CriticalPage::Critical);
     qint64 rows = 0, bareRows = 0;
-    const TurnTimes t = medianMsInTurns([&](int) { rows = qint64(results::loadCriticalResults(db, f, results::CriticalPage::Critical).size()); },
-        [&](int) { bareRows = bare.run(st.sql, texts(st.params)); }, 3, 20);
-    printRow(e.name, QStringLiteral("critical-value query (a month)"), t.ms, t.bareMs, QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
+    const TurnTimes t
+        = medianMsInTurns([&](int) { rows = qint64(results::loadCriticalResults(db, f, results::CriticalPage::Critical).size()); },
+            [&](int) { bareRows = bare.run(st.sql, texts(st.params)); }, 3, 20);
+    printRow(
+        e.name, QStringLiteral("critical-value query (a month)"), t.ms, t.bareMs, QStringLiteral("%1/%2 rows").arg(rows).arg(bareRows));
 }
 
 } // namespace

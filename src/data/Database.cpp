@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <QAtomicInt>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include <QSqlField>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace lis {
 
@@ -574,7 +574,8 @@ qint64 Database::reserve(const QString &sequence, qint64 count)
     const QString name = sequence.trimmed().toUpper();
     if (isPostgres())
         throw DbError(DbError::Kind::Other, QStringLiteral("sequence \"%1\": PostgreSQL takes values row by row").arg(name));
-    const QVariant v = scalar(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + ? WHERE NAME00 = ? RETURNING VALUE0"), { count, name });
+    const QVariant v
+        = scalar(QStringLiteral("UPDATE XT_SEQUENCE SET VALUE0 = VALUE0 + ? WHERE NAME00 = ? RETURNING VALUE0"), { count, name });
     if (v.isNull())
         throw DbError(DbError::Kind::Other, QStringLiteral("sequence \"%1\" does not exist").arg(name));
     return v.toLongLong() - count + 1;

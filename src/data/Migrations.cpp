@@ -54,11 +54,19 @@ static void replaceOrAppend(std::vector<ViewDef> &views, const ViewDef &view)
         views.push_back(view);
 }
 
-static std::vector<Migration> numbered(std::vector<Migration> steps)
+// The steps numbered 1..n: the list itself when it is numbered so already (the program's own),
+// otherwise a numbered copy kept in `copy`.
+static const std::vector<Migration> &numbered(const std::vector<Migration> &steps, std::vector<Migration> &copy)
 {
-    for (size_t i = 0; i < steps.size(); ++i)
-        steps[i].version = int(i) + 1;
-    return steps;
+    bool inOrder = true;
+    for (size_t i = 0; i < steps.size() && inOrder; ++i)
+        inOrder = steps[i].version == int(i) + 1;
+    if (inOrder)
+        return steps;
+    copy = steps;
+    for (size_t i = 0; i < copy.size(); ++i)
+        copy[i].version = int(i) + 1;
+    return copy;
 }
 
 SchemaModel schemaModel(const std::vector<Migration> &steps, int upToVersion)
@@ -100,12 +108,18 @@ SchemaModel schemaModel(int upToVersion)
 namespace {
 
 // What the live database holds, read in a few catalogue queries and compared in C++.
+// Names compared without regard to case: PostgreSQL reports our upper-case names in lower case.
+struct NoCase {
+    bool operator()(const QString &a, const QString &b) const { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+};
+using NameSet = std::set<QString, NoCase>;
+
 struct Catalogue {
-    std::set<QString> tables; // tables and views, upper case
-    std::set<QString> sequences; // upper case
-    std::set<QString> functions; // lower case; PostgreSQL only (SQLite's live in the program)
-    std::set<QString> functionsAsked; // the names the function read looked for
-    std::map<QString, std::set<QString>> columns; // upper-case table -> upper-case columns
+    NameSet tables; // tables and views
+    NameSet sequences;
+    NameSet functions; // PostgreSQL only (SQLite's live in the program)
+    NameSet functionsAsked; // the names the function read looked for
+    std::map<QString, NameSet, NoCase> columns; // table -> columns
 };
 
 Catalogue readCatalogue(Database &db, const SchemaModel &model, bool columnsToo)
@@ -119,14 +133,24 @@ Catalogue readCatalogue(Database &db, const SchemaModel &model, bool columnsToo)
         QStringList wanted;
         for (const auto &f : model.functions) {
             wanted << f.name.toLower();
-            c.functionsAsked.insert(f.name.toLower());
+            c.functionsAsked.insert(f.name);
         }
         db.forEach(QStringLiteral("SELECT DISTINCT proname FROM pg_proc WHERE proname = ANY (string_to_array(?, ',')) "
                                   "AND pg_function_is_visible(oid)"),
-            { wanted.join(u',') }, [&](const Row &r) { c.functions.insert(r.value(0).toString()); });
+            { wanted.join(u',') }, [&](const Row &r) { c.functions.insert(r.text(0)); });
     }
     if (columnsToo) {
-        const auto add = [&](const Row &r) { c.columns[r.value(0).toString().toUpper()].insert(r.value(1).toString().toUpper()); };
+        // A table's columns come together: its set is looked up once for them.
+        NameSet *columns = nullptr;
+        QString table;
+        const auto add = [&](const Row &r) {
+            const QString name = r.text(0);
+            if (!columns || name != table) {
+                table = name;
+                columns = &c.columns[table];
+            }
+            columns->insert(r.text(1));
+        };
         if (db.isPostgres())
             db.forEach(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                                       "JOIN pg_namespace n ON n.oid = c.relnamespace ")
@@ -144,30 +168,30 @@ std::vector<QString> missingObjects(Database &db, const SchemaModel &model, cons
 {
     std::vector<QString> missing;
     for (const auto &t : model.tables) {
-        if (!live.tables.count(t.name.toUpper())) {
+        if (!live.tables.count(t.name)) {
             missing.push_back(QStringLiteral("table %1 is missing").arg(t.name));
             continue;
         }
         if (!columnsToo)
             continue;
-        const auto found = live.columns.find(t.name.toUpper());
+        const auto found = live.columns.find(t.name);
         for (const auto &c : t.columns)
-            if (found == live.columns.end() || !found->second.count(c.name.toUpper()))
+            if (found == live.columns.end() || !found->second.count(c.name))
                 missing.push_back(QStringLiteral("column %1.%2 is missing").arg(t.name, c.name));
     }
     for (const auto &v : model.views)
-        if (!live.tables.count(v.name.toUpper()))
+        if (!live.tables.count(v.name))
             missing.push_back(QStringLiteral("view %1 is missing").arg(v.name));
     for (const auto &s : model.sequences)
-        if (!live.sequences.count(s.name.toUpper()))
+        if (!live.sequences.count(s.name))
             missing.push_back(QStringLiteral("sequence %1 is missing").arg(s.name));
     // On SQLite the functions live in the program, registered on every connection.
     if (db.isPostgres())
         for (const auto &f : model.functions) {
-            const QString name = f.name.toLower();
-            const bool found = live.functionsAsked.count(name)
-                ? live.functions.count(name) > 0
-                : db.scalar(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = ? AND pg_function_is_visible(oid) LIMIT 1"), { name })
+            const bool found = live.functionsAsked.count(f.name)
+                ? live.functions.count(f.name) > 0
+                : db.scalar(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = ? AND pg_function_is_visible(oid) LIMIT 1"),
+                        { f.name.toLower() })
                       .isValid();
             if (!found)
                 missing.push_back(QStringLiteral("function %1 is missing").arg(f.name));
@@ -182,14 +206,16 @@ SchemaStatus inspectSchema(Database &db)
     return inspectSchema(db, migrations());
 }
 
-static SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps, const Catalogue &live);
+static SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps, const Catalogue &live, const SchemaModel &latestModel);
 
 SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps)
 {
-    return inspectSchema(db, steps, readCatalogue(db, schemaModel(steps, int(steps.size())), false));
+    const SchemaModel latestModel = schemaModel(steps, int(steps.size()));
+    return inspectSchema(db, steps, readCatalogue(db, latestModel, false), latestModel);
 }
 
-static SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps, const Catalogue &live)
+// `latestModel` is the model of every step, which the catalogue was read for.
+static SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &steps, const Catalogue &live, const SchemaModel &latestModel)
 {
     const int latest = int(steps.size());
     SchemaStatus status;
@@ -232,7 +258,7 @@ static SchemaStatus inspectSchema(Database &db, const std::vector<Migration> &st
                              .arg(text, schemaVersionText(latest));
         return status;
     }
-    const auto missing = missingObjects(db, schemaModel(steps, version), live, false);
+    const auto missing = missingObjects(db, version == latest ? latestModel : schemaModel(steps, version), live, false);
     if (!missing.empty()) {
         status.state = SchemaStatus::State::HalfMigrated;
         status.message
@@ -295,7 +321,8 @@ int migrate(Database &db, const MigrationProgress &progress)
 
 int migrate(Database &db, const std::vector<Migration> &stepList, const MigrationProgress &progress)
 {
-    const std::vector<Migration> steps = numbered(stepList);
+    std::vector<Migration> copy;
+    const std::vector<Migration> &steps = numbered(stepList, copy);
     const SchemaStatus status = inspectSchema(db, steps);
     using S = SchemaStatus::State;
     if (status.state == S::NotOurs || status.state == S::Newer || status.state == S::HalfMigrated)
@@ -332,7 +359,8 @@ static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps
 
 CheckReport checkSchema(Database &db, const std::vector<Migration> &stepList)
 {
-    const std::vector<Migration> steps = numbered(stepList);
+    std::vector<Migration> copy;
+    const std::vector<Migration> &steps = numbered(stepList, copy);
     CheckReport report;
     const IntegrityReport integrity = checkIntegrity(db, IntegrityDepth::Full);
     report.problems = integrity.problems;
@@ -352,8 +380,9 @@ static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps
 {
     const int latest = int(steps.size());
     // One read of the catalogue serves both the version inspection and the object comparison.
-    const Catalogue live = readCatalogue(db, schemaModel(steps, latest), true);
-    report.status = inspectSchema(db, steps, live);
+    const SchemaModel latestModel = schemaModel(steps, latest);
+    const Catalogue live = readCatalogue(db, latestModel, true);
+    report.status = inspectSchema(db, steps, live, latestModel);
     using S = SchemaStatus::State;
     switch (report.status.state) {
     case S::Empty:
@@ -371,7 +400,8 @@ static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps
     case S::Current:
         break;
     }
-    const SchemaModel model = schemaModel(steps, report.status.version);
+    const SchemaModel older = report.status.version == latest ? SchemaModel() : schemaModel(steps, report.status.version);
+    const SchemaModel &model = report.status.version == latest ? latestModel : older;
     for (auto &p : missingObjects(db, model, live, true))
         report.problems.push_back(p);
     // Sequence health: the next number must lie above every id already stored under it. Every
@@ -385,14 +415,14 @@ static void checkSchemaObjects(Database &db, const std::vector<Migration> &steps
     for (const auto &link : sequenceOwners()) {
         // Only links whose table and integer column this version has; a missing column is reported above.
         const TableDef *owner = model.findTable(link.table);
-        if (!owner || !live.sequences.count(link.sequence.trimmed().toUpper()))
+        if (!owner || !live.sequences.count(link.sequence.trimmed()))
             continue;
         const auto col = std::find_if(owner->columns.begin(), owner->columns.end(),
             [&](const ColumnDef &c) { return c.name.compare(link.column, Qt::CaseInsensitive) == 0; });
         if (col == owner->columns.end() || (col->type != ColumnType::Integer && col->type != ColumnType::Number))
             continue;
-        const auto liveColumns = live.columns.find(link.table.toUpper());
-        if (liveColumns == live.columns.end() || !liveColumns->second.count(link.column.toUpper()))
+        const auto liveColumns = live.columns.find(link.table);
+        if (liveColumns == live.columns.end() || !liveColumns->second.count(link.column))
             continue;
         links.push_back({ &link });
     }

@@ -31,7 +31,6 @@ QString patientCondition(PatientFilter filter)
     return {};
 }
 
-
 } // namespace
 
 SampleListStatement sampleListStatement(const SampleListQuery &q)
@@ -101,7 +100,8 @@ std::vector<SampleListRow> loadSampleList(Database &db, const SampleListQuery &q
             located = true;
         }
         const auto text = [&](int c) { return r.text(at[c]).trimmed(); };
-        rows.push_back({ text(Ybh), text(Date), text(Name), text(Number), text(Type), text(Urgent), text(Sector), text(Cup), text(Printable) });
+        rows.push_back(
+            { text(Ybh), text(Date), text(Name), text(Number), text(Type), text(Urgent), text(Sector), text(Cup), text(Printable) });
     });
     return rows;
 }

@@ -378,6 +378,14 @@ TEST_F(SchemaTest, CheckIsHealthyOnAFreshDatabaseAndNamesWhatIsWrong)
     db().advanceSequence(QStringLiteral("SEQ_JY_YW0000_LSID00"), 500);
     exec(QStringLiteral("ALTER TABLE JY_XMCKZ0 ADD COLUMN XXTS00 TEXT"));
     EXPECT_TRUE(checkSchema(db()).healthy());
+
+    // A view of the recorded version gone: the database is incomplete, and the check names the view.
+    exec(QStringLiteral("DROP VIEW VW_JY_LBJGMB"));
+    const CheckReport noView = checkSchema(db());
+    ASSERT_EQ(noView.problems.size(), 1u);
+    EXPECT_TRUE(noView.problems.front().contains(QStringLiteral("view VW_JY_LBJGMB is missing"))) << noView.problems.front().toStdString();
+    exec(QStringLiteral("CREATE VIEW VW_JY_LBJGMB AS SELECT BGXMID, XH0000, JYJG00 AS MC0000, JYJG00, PYSM00, WBSM00 FROM JY_LBJGMB"));
+    EXPECT_TRUE(checkSchema(db()).healthy());
     EXPECT_GT(db().nextval(QStringLiteral("SEQ_JY_YW0000_LSID00")), 500);
 }
 

@@ -322,6 +322,18 @@ Migration requestEntry()
     return m;
 }
 
+// The results of one sample are found through the result tables' own key (sample date, sample
+// number, report item), whose first two columns are the sample: a second index on the sample alone
+// served no look-up the key does not and doubled that part of every result row's write.
+Migration resultKeyServesSamples()
+{
+    Migration m;
+    m.description = QStringLiteral("the result tables' key serves the look-ups of one sample");
+    m.droppedIndexes.push_back(QStringLiteral("IX_JY_JYJG00_SAMPLE"));
+    m.droppedIndexes.push_back(QStringLiteral("IX_JY_JYJG00_TEMP_SAMPLE"));
+    return m;
+}
+
 } // namespace
 
 std::vector<Migration> schemaSteps()
@@ -348,6 +360,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(signInViews());
     steps.push_back(signInListViews());
     steps.push_back(requestEntry());
+    steps.push_back(resultKeyServesSamples());
     return steps;
 }
 
