@@ -87,8 +87,9 @@ QString createTableSql(const Dialect &dialect, const TableDef &t)
 
 QString createIndexSql(const IndexDef &i)
 {
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table, i.columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table, i.columns.join(QStringLiteral(", ")),
+            i.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + i.where);
 }
 
 QString viewSql(const Dialect &dialect, const ViewDef &v)

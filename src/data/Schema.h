@@ -31,6 +31,8 @@ struct IndexDef {
     QString table;
     QStringList columns;
     bool unique = false;
+    // A partial index: only the rows this condition (fixed SQL both engines read alike) holds for.
+    QString where;
 };
 
 // A view in the SQL both engines share. The text may hold {TODAY} (server date as YYYYMMDD).

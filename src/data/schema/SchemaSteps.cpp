@@ -322,15 +322,21 @@ Migration requestEntry()
     return m;
 }
 
-// The results of one sample are found through the result tables' own key (sample date, sample
-// number, report item), whose first two columns are the sample: a second index on the sample alone
-// served no look-up the key does not and doubled that part of every result row's write.
-Migration resultKeyServesSamples()
+// Leaner result indexes, one index write less per result row each:
+// - the results of one sample are found through the result tables' own key (sample date, sample
+//   number, report item), whose first two columns are the sample: a second index on the sample
+//   alone served no look-up the key does not;
+// - the critical values of a period are a few rows in a hundred: their index holds those rows only.
+Migration leanerResultIndexes()
 {
     Migration m;
-    m.description = QStringLiteral("the result tables' key serves the look-ups of one sample");
+    m.description = QStringLiteral("leaner result indexes: the key serves one sample, the critical-value index holds critical values only");
     m.droppedIndexes.push_back(QStringLiteral("IX_JY_JYJG00_SAMPLE"));
     m.droppedIndexes.push_back(QStringLiteral("IX_JY_JYJG00_TEMP_SAMPLE"));
+    m.droppedIndexes.push_back(QStringLiteral("IX_JY_JYJG00_CRITICAL"));
+    IndexDef critical = index(QStringLiteral("IX_JY_JYJG00_CRITICAL"), QStringLiteral("JY_JYJG00"), QStringLiteral("BGRQ00"));
+    critical.where = QStringLiteral("SFCJJZ = 'Y'");
+    m.indexes.push_back(critical);
     return m;
 }
 
@@ -360,7 +366,7 @@ std::vector<Migration> schemaSteps()
     steps.push_back(signInViews());
     steps.push_back(signInListViews());
     steps.push_back(requestEntry());
-    steps.push_back(resultKeyServesSamples());
+    steps.push_back(leanerResultIndexes());
     return steps;
 }
 
