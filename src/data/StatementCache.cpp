@@ -560,7 +560,7 @@ QVariant fieldValue(const PGresult *result, int row, int column, Oid type, const
 // Rows of a libpq result, read in place: the result lives as long as a row refers to it.
 class PostgresRowSet final : public RowSet {
 public:
-    PostgresRowSet(std::shared_ptr<const Columns> columns, PGresult *result, std::vector<Oid> types)
+    PostgresRowSet(std::shared_ptr<const Columns> columns, PGresult *result, std::shared_ptr<const std::vector<Oid>> types)
         : RowSet(std::move(columns))
         , m_result(result)
         , m_types(std::move(types))
@@ -570,7 +570,7 @@ public:
 
     QVariant value(int row, int column) const override
     {
-        return fieldValue(m_result, row, column, m_types[size_t(column)], columns().types[size_t(column)]);
+        return fieldValue(m_result, row, column, (*m_types)[size_t(column)], columns().types[size_t(column)]);
     }
     bool isNull(int row, int column) const override { return PQgetisnull(m_result, row, column); }
     QString text(int row, int column) const override
@@ -585,7 +585,7 @@ public:
 
 private:
     PGresult *m_result;
-    std::vector<Oid> m_types;
+    std::shared_ptr<const std::vector<Oid>> m_types;
 };
 
 // The values as libpq takes them: text for all but binary data, typed only where the text alone
@@ -675,6 +675,9 @@ class PostgresStatements final : public StatementCache {
     struct Entry {
         QByteArray name; // set once prepared on the server
         int runs = 0;
+        // The columns of its last rows, described once for every run that yields the same types.
+        std::shared_ptr<const RowSet::Columns> shape;
+        std::shared_ptr<const std::vector<Oid>> types;
     };
 
 public:
@@ -736,14 +739,38 @@ public:
             PQclear(result);
             return affected;
         }
+        // A statement named on the server keeps its columns: the server fails a run whose columns
+        // (names or types) changed as a stale plan, above. Its description is made once and reused.
         const int columns = PQnfields(result);
-        auto shape = std::make_shared<RowSet::Columns>();
-        std::vector<Oid> types(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            types[size_t(c)] = PQftype(result, c);
-            shape->add(QString::fromUtf8(PQfname(result, c)), fieldType(types[size_t(c)]));
+        auto kept = m_entries.find(key);
+        if (kept != m_entries.end() && kept->second.name.isEmpty())
+            kept = m_entries.end();
+        std::shared_ptr<const RowSet::Columns> shape;
+        std::shared_ptr<const std::vector<Oid>> types;
+        if (kept != m_entries.end() && kept->second.types && int(kept->second.types->size()) == columns) {
+            bool same = true;
+            for (int c = 0; c < columns && same; ++c)
+                same = (*kept->second.types)[size_t(c)] == PQftype(result, c);
+            if (same) {
+                shape = kept->second.shape;
+                types = kept->second.types;
+            }
         }
-        shape->finish();
+        if (!shape) {
+            auto described = std::make_shared<RowSet::Columns>();
+            auto oids = std::make_shared<std::vector<Oid>>(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                (*oids)[size_t(c)] = PQftype(result, c);
+                described->add(QString::fromUtf8(PQfname(result, c)), fieldType((*oids)[size_t(c)]));
+            }
+            described->finish();
+            shape = std::move(described);
+            types = std::move(oids);
+            if (kept != m_entries.end()) {
+                kept->second.shape = shape;
+                kept->second.types = types;
+            }
+        }
         const auto set = std::make_shared<PostgresRowSet>(std::move(shape), result, std::move(types));
         for (int r = 0; r < rows; ++r)
             if (!sink(Row(set, r)))
