@@ -1,5 +1,6 @@
 #include "BenchCommon.h"
 
+
 #include "data/Database.h"
 #include "data/DemoData.h"
 #include "data/Migrations.h"
@@ -101,12 +102,26 @@ private:
 class BarePostgres : public Bare {
 public:
     explicit BarePostgres(const QString &url)
+        : m_owned(true)
     {
         m_conn = PQconnectdb(url.toUtf8().constData());
         if (PQstatus(m_conn) != CONNECTION_OK)
             throw std::runtime_error(PQerrorMessage(m_conn));
     }
-    ~BarePostgres() override { PQfinish(m_conn); }
+    // On a connection of the program's: its statements are named apart from the program's.
+    explicit BarePostgres(PGconn *borrowed)
+        : m_conn(borrowed)
+    {
+    }
+    ~BarePostgres() override
+    {
+        if (m_owned) {
+            PQfinish(m_conn);
+            return;
+        }
+        for (const auto &[sql, name] : m_prepared)
+            PQclear(PQexec(m_conn, QByteArray("DEALLOCATE " + name).constData()));
+    }
     qint64 run(const QString &sql, const QStringList &values) override
     {
         // Each text is prepared once under a name and executed by that name from then on: the
@@ -159,6 +174,7 @@ private:
     }
     std::map<QString, QByteArray> m_prepared;
     PGconn *m_conn = nullptr;
+    bool m_owned = false;
 };
 
 } // namespace
@@ -191,10 +207,16 @@ TurnTimes medianMsInTurns(const std::function<void(int)> &call, const std::funct
         f(i);
         return t.nsecsElapsed() / 1e6;
     };
-    // About half a second for each side, as medianMs gives either alone.
+    // About half a second for each side, as medianMs gives either alone. Each side goes first every
+    // other turn: the second read of the same rows finds them in the caches the first one warmed.
     for (int i = 0; i < maxRuns && (i < minRuns || total.elapsed() < 1000); ++i) {
-        times.push_back(timed(call, i));
-        bareTimes.push_back(timed(bareCall, i));
+        if (i % 2 == 0) {
+            times.push_back(timed(call, i));
+            bareTimes.push_back(timed(bareCall, i));
+        } else {
+            bareTimes.push_back(timed(bareCall, i));
+            times.push_back(timed(call, i));
+        }
     }
     std::sort(times.begin(), times.end());
     std::sort(bareTimes.begin(), bareTimes.end());
@@ -261,6 +283,16 @@ std::unique_ptr<Bare> BenchEngine::bare(const QString &key) const
     if (postgres)
         return std::make_unique<BarePostgres>(target(key));
     return std::make_unique<BareSqlite>(target(key));
+}
+
+std::unique_ptr<Bare> BenchEngine::bareBeside(const QString &key, Database &program) const
+{
+    if (!postgres)
+        return bare(key);
+    PGconn *conn = program.driverPostgresHandle();
+    if (!conn)
+        throw std::runtime_error("bench: the program's PostgreSQL connection is not at hand");
+    return std::make_unique<BarePostgres>(conn);
 }
 
 QString dataKey()

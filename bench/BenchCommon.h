@@ -35,9 +35,10 @@ public:
 // Median wall time of one call, in milliseconds, over enough calls to fill about half a second.
 double medianMs(const std::function<void(int)> &call, int minRuns = 5, int maxRuns = 200);
 
-// The program's call and the bare call of the same rows in turns (program, bare, program, ...), so a
-// change in the machine's load falls on both sides alike; the median of each, in milliseconds. For
-// reads only: a write of one side would be another workstation's change to the other.
+// The program's call and the bare call of the same rows in turns (program and bare, then bare and
+// program, ...), so a change in the machine's load falls on both sides alike; the median of each,
+// in milliseconds. For reads only: a write of one side would be another workstation's change to
+// the other.
 struct TurnTimes {
     double ms = 0;
     double bareMs = 0;
@@ -61,6 +62,11 @@ struct BenchEngine {
     // Built under a temporary name and renamed when complete, so an interrupted build is not cached.
     void publish(const QString &building, const QString &key) const;
     std::unique_ptr<Bare> bare(const QString &key) const;
+    // The bare client of a path timed beside the program. On PostgreSQL it runs on the program's
+    // own connection, so one server process serves both sides: neither gains from where the
+    // system placed its server process, nor from its own process's caches. (SQLite has no server
+    // process; its bare client has a connection of its own.)
+    std::unique_ptr<Bare> bareBeside(const QString &key, Database &program) const;
 };
 
 // The cached databases are named by the code that made their rows (a digest of the demo and

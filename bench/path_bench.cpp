@@ -125,7 +125,7 @@ void benchQueries(const BenchEngine &e, int days, int perDay)
 {
     const QString key = yearKey(days, perDay);
     auto db = Database::open(e.target(key));
-    auto bare = e.bare(key);
+    auto bare = e.bareBeside(key, *db);
 
     // A spread of real keys from the last month: every call of a path looks up another one.
     std::vector<Keys> keys;

@@ -325,7 +325,7 @@ void benchRangeReview(const BenchEngine &e, const QString &key)
         prompts.range = { from.mid(2), to.mid(2) };
         results::ReviewSettings settings;
         results::Review review(*db, session, ui, prompts, settings);
-        auto bare = e.bare(key);
+        auto bare = e.bareBeside(key, *db);
         const QString begin = e.postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
         const QString shared
             = QStringLiteral("JYYWID, PYRQ00, YBH000, TXM000, ZLXMID, BGXMID, YQDH00, JYJG00, YSJYJG, OD0000, JGDW00, CKXX00, "
@@ -404,7 +404,7 @@ void benchResultPaths(const BenchEngine &e, int days, int perDay)
     {
         auto db = Database::open(e.target(key));
         db->pinServerNow(kPinnedNow);
-        auto bare = e.bare(key);
+        auto bare = e.bareBeside(key, *db);
         const results::SampleListQuery toReview = busiestToReview(*db);
         if (toReview.date.isEmpty()) {
             std::fprintf(stderr, "%s: no samples waiting for review\n", e.name.toUtf8().constData());

@@ -174,6 +174,9 @@ public:
     // null on the other engine.
     ::sqlite3 *sqliteHandle();
     ::pg_conn *postgresHandle(); // with the transaction control held back sent first
+    // The same connection left as it is (transaction control may still be held back): for
+    // statements run beside the program's own between its transactions, never inside one.
+    ::pg_conn *driverPostgresHandle();
     // Statements with values compiled and kept for their next run (see StatementCache).
     int keptStatements() const;
     QSqlQuery prepare(const QString &sql);
@@ -182,7 +185,6 @@ public:
 private:
     friend class StatementCache;
     Database(Engine engine, QString target, QString connectionName);
-    ::pg_conn *driverPostgresHandle();
     // Sends the transaction control held back, one statement at a time.
     void sendHeldBack();
     void bindAll(QSqlQuery &query, const Params &params);
