@@ -883,11 +883,6 @@ pg_conn *Database::postgresHandle()
     return driverPostgresHandle();
 }
 
-pg_conn *StatementCache::connectionOf(Database &db)
-{
-    return db.driverPostgresHandle();
-}
-
 pg_conn *Database::driverPostgresHandle()
 {
     if (!isPostgres())

@@ -183,7 +183,6 @@ public:
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
 
 private:
-    friend class StatementCache;
     Database(Engine engine, QString target, QString connectionName);
     // Sends the transaction control held back, one statement at a time.
     void sendHeldBack();

@@ -688,7 +688,7 @@ public:
 
     std::optional<int> run(const QString &sql, const QVariantList &params, const RowSink &sink, std::vector<QString> &control) override
     {
-        PGconn *conn = connectionOf(m_db);
+        PGconn *conn = m_db.driverPostgresHandle();
         // Another query's rows still streaming through the driver: the driver's own path decides.
         if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
             return std::nullopt;
@@ -883,7 +883,7 @@ public:
 
     void forget() override
     {
-        PGconn *conn = connectionOf(m_db);
+        PGconn *conn = m_db.driverPostgresHandle();
         const bool usable = conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE && PQtransactionStatus(conn) != PQTRANS_INERROR;
         for (const auto &[key, entry] : m_entries)
             if (usable && !entry.name.isEmpty())

@@ -9,8 +9,6 @@
 #include <optional>
 #include <vector>
 
-struct pg_conn;
-
 namespace lis {
 
 class Database;
@@ -45,8 +43,6 @@ public:
 
 protected:
     StatementCache() = default;
-    // The driver's connection as it is, with no held-back transaction control sent first.
-    static ::pg_conn *connectionOf(Database &db);
 };
 
 // True for text that changes the schema (CREATE, ALTER, DROP...), after which kept statements are

@@ -62,14 +62,6 @@ std::optional<ItemFormula> readFormula(Database &db, qint64 bgxmid)
     return formulaFrom(*r);
 }
 
-QList<qint64> dependentItems(Database &db, qint64 bgxmid)
-{
-    QList<qint64> out;
-    db.forEach(QStringLiteral("SELECT BGXMID FROM JY_GSJSZD WHERE JSGS00 LIKE ? ORDER BY BGXMID"), { usesItem(bgxmid) },
-        [&](const Row &r) { out << r.integer(QStringLiteral("BGXMID")); });
-    return out;
-}
-
 std::vector<ItemFormula> formulasUsing(Database &db, qint64 bgxmid)
 {
     std::vector<ItemFormula> out;
@@ -97,11 +89,12 @@ ItemComputation computeItem(Database &db, const std::vector<SampleResult> &rows,
     const auto rowOf
         = [&](qint64 item) { return std::find_if(rows.begin(), rows.end(), [item](const SampleResult &r) { return r.bgxmid == item; }); };
     std::optional<ItemFormula> f;
-    const auto known = formulas ? std::find_if(formulas->begin(), formulas->end(), [&](const ItemFormula &k) { return k.bgxmid == bgxmid; })
-                                : std::vector<ItemFormula>::const_iterator();
-    if (formulas && known != formulas->end())
-        f = *known;
-    else
+    if (formulas) {
+        const auto known = std::find_if(formulas->begin(), formulas->end(), [&](const ItemFormula &k) { return k.bgxmid == bgxmid; });
+        if (known != formulas->end())
+            f = *known;
+    }
+    if (!f)
         f = readFormula(db, bgxmid);
     if (!f) {
         const auto own = rowOf(bgxmid);
@@ -202,7 +195,6 @@ RecomputeOutcome computeCalculated(Database &db, const Session &session, const Q
                 stored.range = fill->CKFW00;
                 stored.flag = fill->JGZCBZ;
             }
-            out.changed.push_back(w.bgxmid);
             out.stored.push_back(std::move(stored));
         }
         tx.commit();

@@ -31,9 +31,8 @@ struct ItemFormula {
 // The formula of an item; nothing when the item has no formula row or its formula is empty.
 std::optional<ItemFormula> readFormula(Database &db, qint64 bgxmid);
 
-// The calculated items whose formula uses the item (the formula names "[bgxmid]").
-QList<qint64> dependentItems(Database &db, qint64 bgxmid);
-// The formulas of those items, read in one go.
+// The formulas of the calculated items that use the item (the formula names "[bgxmid]"), in item
+// order, read in one go.
 std::vector<ItemFormula> formulasUsing(Database &db, qint64 bgxmid);
 
 // One result row of a sample as the calculation reads it.
@@ -63,9 +62,15 @@ ItemComputation computeItem(
 
 // What a recomputation did.
 struct RecomputeOutcome {
-    std::vector<qint64> changed; // calculated items whose stored result changed
-    std::vector<CalculatedResult> stored; // the same with what was stored for them
+    std::vector<CalculatedResult> stored; // calculated items whose stored result changed, as stored
     QStringList messages; // the failures, as shown
+    std::vector<qint64> changed() const
+    {
+        std::vector<qint64> items;
+        for (const CalculatedResult &c : stored)
+            items.push_back(c.bgxmid);
+        return items;
+    }
 };
 
 // Computes the calculated rows (type "C") of a sample again and stores them: with `items`, only

@@ -7,8 +7,8 @@
 #include "data/procs/ResultFlag.h"
 #include "results/ResultHistory.h"
 #include "results/ResultImages.h"
-#include "results/Sediment.h"
 #include "results/ResultsTexts.h"
+#include "results/Sediment.h"
 
 namespace lis::results {
 
@@ -348,7 +348,8 @@ SaveOutcome ResultRowsModel::saveOd(int rowNumber, const QString &typed)
         const auto now = m_db.firstRow(QStringLiteral("SELECT OD0000 FROM JY_JYJG00_TEMP WHERE PYRQ00 = ? AND YBH000 = ? AND BGXMID = ?"),
             { m_pyrq00, m_ybh000, r.bgxmid });
         out.kind = now ? SaveOutcome::Kind::ChangedElsewhere : SaveOutcome::Kind::Gone;
-        out.message = now ? texts::entry::odChangedElsewhere(r.name, now->text(QStringLiteral("OD0000")).trimmed()) : texts::entry::rowGone(r.name);
+        out.message
+            = now ? texts::entry::odChangedElsewhere(r.name, now->text(QStringLiteral("OD0000")).trimmed()) : texts::entry::rowGone(r.name);
         reload();
         return out;
     }
@@ -423,6 +424,7 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
     r.result = text;
     emit dataChanged(index(rowNumber, 0), index(rowNumber, ColumnCount - 1));
     // The calculated rows show what was stored, as a reload would read it.
+    const qint64 patient = m_compare && !calculated.empty() ? samplePatient() : 0;
     for (const CalculatedResult &c : calculated) {
         for (size_t i = 0; i < m_rows.size(); ++i) {
             ResultRow &row = m_rows[i];
@@ -438,7 +440,7 @@ SaveOutcome ResultRowsModel::saveResult(int rowNumber, const QString &typed)
                 row.flag = c.flag;
             }
             if (m_compare)
-                fillPrevious(row, samplePatient());
+                fillPrevious(row, patient);
             emit dataChanged(index(int(i), 0), index(int(i), ColumnCount - 1));
         }
     }

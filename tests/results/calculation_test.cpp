@@ -126,7 +126,7 @@ TEST_F(CalculationTest, ACalculatedResultIsRoundedStoredAndJudgedLikeATypedOne)
         EXPECT_EQ(r.text(QStringLiteral("BGSJ00")), QStringLiteral("09:30:00"));
     }
     // The same value again changes nothing.
-    EXPECT_TRUE(recompute().changed.empty());
+    EXPECT_TRUE(recompute().changed().empty());
 }
 
 TEST_F(CalculationTest, FailuresWriteNothingAndAStaleResultIsCleared)
@@ -137,19 +137,19 @@ TEST_F(CalculationTest, FailuresWriteNothingAndAStaleResultIsCleared)
     RecomputeOutcome out = recompute();
     EXPECT_EQ(out.messages, QStringList { tf::divideByZero() });
     EXPECT_EQ(ui.texts_of(QStringLiteral("warn")), QStringList { tf::divideByZero() });
-    EXPECT_TRUE(out.changed.empty());
+    EXPECT_TRUE(out.changed().empty());
     EXPECT_TRUE(stored(103).isNull(QStringLiteral("JYJG00")));
     EXPECT_TRUE(stored(103).isNull(QStringLiteral("CZR000")));
 
     // Computed once, then an operand goes: the old value does not stay as if it still held.
     set(101, "0.5");
-    ASSERT_EQ(recompute().changed, std::vector<qint64> { 103 });
+    ASSERT_EQ(recompute().changed(), std::vector<qint64> { 103 });
     EXPECT_EQ(stored(103).text(QStringLiteral("JYJG00")), QStringLiteral("300"));
     EXPECT_EQ(stored(103).text(QStringLiteral("JGZCBZ")), QStringLiteral("↓"));
     set(101, nullptr);
     out = recompute();
     EXPECT_EQ(out.messages, QStringList { tf::missingFactor(QStringLiteral("平均血红蛋白浓度"), QStringLiteral("白细胞")) });
-    EXPECT_EQ(out.changed, std::vector<qint64> { 103 });
+    EXPECT_EQ(out.changed(), std::vector<qint64> { 103 });
     EXPECT_TRUE(stored(103).isNull(QStringLiteral("JYJG00")));
     EXPECT_EQ(stored(103).text(QStringLiteral("JGZCBZ")), QString());
     EXPECT_EQ(stored(103).text(QStringLiteral("SFCJJZ")), QStringLiteral("N"));
@@ -166,15 +166,18 @@ TEST_F(CalculationTest, WithoutAListOnlyEmptyCalculatedRowsAreComputed)
     set(101, "2");
     set(102, "640");
     const RecomputeOutcome out = recompute(std::nullopt);
-    EXPECT_EQ(out.changed, std::vector<qint64> { 103 });
+    EXPECT_EQ(out.changed(), std::vector<qint64> { 103 });
     EXPECT_EQ(stored(103).text(QStringLiteral("JYJG00")), QStringLiteral("320"));
     EXPECT_EQ(stored(106).text(QStringLiteral("JYJG00")), QStringLiteral("7"));
     // Named in the list, it is computed whatever it holds; an item that is not calculated never is.
-    EXPECT_EQ(recompute(QList<qint64> { 106, 101 }).changed, std::vector<qint64> { 106 });
+    EXPECT_EQ(recompute(QList<qint64> { 106, 101 }).changed(), std::vector<qint64> { 106 });
     EXPECT_EQ(stored(106).text(QStringLiteral("JYJG00")), QStringLiteral("4"));
     EXPECT_EQ(stored(101).text(QStringLiteral("JYJG00")), QStringLiteral("2"));
-    EXPECT_EQ(dependentItems(db(), 101), (QList<qint64> { 103, 106 }));
-    EXPECT_EQ(dependentItems(db(), 10), QList<qint64>());
+    std::vector<qint64> using101;
+    for (const ItemFormula &f : formulasUsing(db(), 101))
+        using101.push_back(f.bgxmid);
+    EXPECT_EQ(using101, (std::vector<qint64> { 103, 106 }));
+    EXPECT_TRUE(formulasUsing(db(), 10).empty());
 }
 
 TEST_F(CalculationTest, SavingANumericResultOnTheGridComputesItsDependents)
